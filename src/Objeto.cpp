@@ -1,0 +1,8 @@
+#include "Objeto.h"
+
+Objeto::~Objeto() {
+}
+
+std::string Objeto::toString() {
+    return "<clase-Objecto>";
+}
