@@ -5,6 +5,8 @@
 
 #include "image.h"
 
+struct BITMAP;
+
 // What the library itself draws, computed in the test process so that
 // screenshots are compared with the library's own output, not with stored
 // pictures of the program.
@@ -12,6 +14,9 @@ namespace allegro_pictures {
 
 // Starts the library without a display, at colour depth 32; idempotent.
 void startWithoutDisplay();
+
+// A copy of a 32-bit bitmap.
+Image fromBitmap(BITMAP* bitmap);
 
 // The built-in font's rendering of |text|, white on opaque black.
 Image text(const std::string& text);

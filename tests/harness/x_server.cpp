@@ -20,7 +20,7 @@ std::string readLine(int fd) {
 }
 }  // namespace
 
-XServer::XServer() {
+XServer::XServer(const std::string& geometry) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -28,7 +28,7 @@ XServer::XServer() {
         close(pipeFds[0]);
         const std::string fd = std::to_string(pipeFds[1]);
         freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten",
                "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }

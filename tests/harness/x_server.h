@@ -7,11 +7,11 @@
 
 #include "image.h"
 
-// A private Xvfb at 1024 x 768 x 24 on a display number of its own, so that
-// test runs in parallel never share a screen.
+// A private Xvfb, by default at 1024 x 768 x 24, on a display number of its
+// own, so that test runs in parallel never share a screen.
 class XServer {
 public:
-    XServer();
+    explicit XServer(const std::string& geometry = "1024x768x24");
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

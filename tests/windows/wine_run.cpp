@@ -1,0 +1,97 @@
+#include "wine_run.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "game_run.h"
+
+namespace {
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+}  // namespace
+
+WineRun::WineRun(const XServer& server) : server_(server) {
+    char pattern[] = "/tmp/velmorandia-wine-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+    directory_ = pattern;
+    run("cp -a '" VELMORANDIA_WINDOWS_RUN_DIR "' '" + path("game") + "'");
+    std::ofstream(path("asound.conf")) << "pcm.!default { type null }\n";
+    std::ofstream(path("start")) << "#!/bin/sh\nexec wine velmorandia.exe\n";
+    run("chmod +x '" + path("start") + "'");
+
+    // The prefix is made before the game starts, so that its first start-up
+    // does not overlap the run.
+    runTool("wineboot --init");
+    process_ = std::make_unique<Process>(path("start"), path("game"), environment(), path("stdout.txt"),
+                                         path("stderr.txt"));
+}
+
+WineRun::~WineRun() {
+    try {
+        runTool("wineserver --kill");
+        runTool("wineserver --wait");
+    } catch (const std::exception&) {
+        // The server may be gone already.
+    }
+    process_.reset();
+    if (!std::getenv("VELMORANDIA_KEEP_RUNS")) std::system(("rm -rf '" + directory_ + "'").c_str());
+}
+
+Process::Environment WineRun::environment() const {
+    return {
+        {"DISPLAY", server_.display()},
+        {"WINEPREFIX", path("prefix")},
+        {"WINEARCH", "win32"},
+        {"WINEDEBUG", "-all"},
+        // No menu entries on the host, and no offers to install Mono or Gecko.
+        {"WINEDLLOVERRIDES", "winemenubuilder.exe=d;mscoree=d;mshtml=d"},
+        {"ALSA_CONFIG_PATH", path("asound.conf")},
+    };
+}
+
+void WineRun::runTool(const std::string& commandLine) const {
+    std::string command;
+    for (const auto& [name, value] : environment()) command += name + "='" + value + "' ";
+    run(command + commandLine + " >>'" + path("tools.log") + "' 2>&1");
+}
+
+std::string WineRun::x(const std::string& commandLine) const {
+    return Process::output("DISPLAY=" + server_.display() + " " + commandLine + " 2>/dev/null");
+}
+
+ExitStatus WineRun::wait(std::chrono::seconds timeout) {
+    return process_->wait(timeout);
+}
+
+std::string WineRun::standardOutput() const {
+    return readFile(path("stdout.txt"));
+}
+
+std::vector<std::string> WineRun::dialogs() const {
+    std::vector<std::string> found;
+    std::istringstream windows(x("xdotool search --onlyvisible --class velmorandia.exe"));
+    for (std::string window; std::getline(windows, window);) {
+        if (x("xprop -id " + window + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG") !=
+            std::string::npos)
+            found.push_back(window);
+    }
+    return found;
+}
+
+void WineRun::letWinePresent() const {
+    x("xdotool mousemove_relative 1 0 mousemove_relative -- -1 0");
+}
+
+void WineRun::pointAt(const std::string& window) const {
+    const std::string geometry = x("xdotool getwindowgeometry --shell " + window);
+    const auto value = [&](const std::string& name) {
+        const size_t at = geometry.find(name + "=");
+        if (at == std::string::npos) throw std::runtime_error("no window " + window);
+        return std::stoi(geometry.substr(at + name.size() + 1));
+    };
+    x("xdotool mousemove --window " + window + " " + std::to_string(value("WIDTH") / 2) + " " +
+      std::to_string(value("HEIGHT") / 2));
+}
