@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-Imagen::Imagen(int ancho, int alto, Color fondo)
-    : w(ancho), h(alto), pixeles(static_cast<size_t>(ancho) * alto, fondo) {}
+Imagen::Imagen(int ancho, int alto) : w(ancho), h(alto), pixeles(static_cast<size_t>(ancho) * alto, Color{0, 0, 0}) {}
 
-void Imagen::cubrir(const Mascara& forma, const Color& color, float opacidad) {
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            Color& p = (*this)(x, y);
-            p = p.hacia(color, forma.en(x, y) * opacidad);
-        }
-    }
+void Imagen::cubrir(const Mascara& forma, const Color& color) {
+    cubrir(forma, [&](int, int) { return color; });
 }
 
 void Imagen::cubrir(const Mascara& forma, const std::function<Color(int x, int y)>& color) {

@@ -21,7 +21,8 @@ struct Color {
 // 32-bit bitmap of the library.
 class Imagen {
 public:
-    Imagen(int ancho, int alto, Color fondo = {0, 0, 0});
+    // All black.
+    Imagen(int ancho, int alto);
 
     int ancho() const { return w; }
     int alto() const { return h; }
@@ -29,7 +30,7 @@ public:
     const Color& operator()(int x, int y) const { return pixeles[y * w + x]; }
 
     // Covers the picture with `color` as far as the mask covers each pixel.
-    void cubrir(const Mascara& forma, const Color& color, float opacidad = 1.0f);
+    void cubrir(const Mascara& forma, const Color& color);
     // The same with a colour of its own for each pixel.
     void cubrir(const Mascara& forma, const std::function<Color(int x, int y)>& color);
     // Adds light: a glow or a highlight.

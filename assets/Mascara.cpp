@@ -75,11 +75,3 @@ Mascara Mascara::engrosada(int radio) const {
     }
     return gruesa;
 }
-
-Mascara Mascara::menos(const Mascara& otra) const {
-    Mascara resto = *this;
-    for (size_t i = 0; i < valores.size(); i++) {
-        resto.valores[i] = std::max(0.0f, valores[i] - otra.valores[i]);
-    }
-    return resto;
-}

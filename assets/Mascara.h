@@ -25,8 +25,6 @@ public:
     Mascara desenfocada(int radio) const;
     // The shape grown by about `radio` pixels, with soft edges.
     Mascara engrosada(int radio) const;
-    // The shape with the other one cut out of it.
-    Mascara menos(const Mascara& otra) const;
 
 private:
     int w;

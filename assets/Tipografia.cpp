@@ -28,7 +28,7 @@ public:
     Pluma(BITMAP* destino, double origenX, double origenY, double tamano)
         : lienzo(destino), x(origenX), y(origenY), unidad(tamano) {}
 
-    void poligono(std::initializer_list<Punto> puntos) {
+    void poligono(const std::vector<Punto>& puntos) {
         std::vector<int> enteros;
         for (const Punto& p : puntos) {
             enteros.push_back(px(p));
@@ -42,28 +42,6 @@ public:
     // A serif under or over a stem from ul to ur.
     void serifaBase(double ul, double ur, Pie pie = {}) { serifa(ul, ur, pie, 0, 1); }
     void serifaAlta(double ul, double ur, Pie pie = {}) { serifa(ul, ur, pie, 100, -1); }
-
-    // A stroke of a broad pen held flat along the given centre line: thin where it
-    // runs across, `grueso` where it runs up and down. `gruesoFinal` lets the
-    // stress change from the first point to the last.
-    void trazo(const std::vector<Punto>& linea, double grueso, double gruesoFinal) {
-        const size_t n = linea.size();
-        std::vector<Punto> izquierdo(n), derecho(n);
-        for (size_t i = 0; i < n; i++) {
-            const Punto& antes = linea[i == 0 ? 0 : i - 1];
-            const Punto& despues = linea[std::min(i + 1, n - 1)];
-            const double du = despues.u - antes.u, dv = despues.v - antes.v;
-            const double largo = std::max(1e-9, std::hypot(du, dv));
-            const double pleno = grueso + (gruesoFinal - grueso) * i / (n - 1);
-            const double medio = (FINO + (pleno - FINO) * std::fabs(dv) / largo) / 2;
-            izquierdo[i] = {linea[i].u - dv / largo * medio, linea[i].v + du / largo * medio};
-            derecho[i] = {linea[i].u + dv / largo * medio, linea[i].v - du / largo * medio};
-        }
-        for (size_t i = 0; i + 1 < n; i++) {
-            triangulo(izquierdo[i], derecho[i], izquierdo[i + 1]);
-            triangulo(derecho[i], derecho[i + 1], izquierdo[i + 1]);
-        }
-    }
 
     // The band between an outer and an inner ellipse, from angle a0 to a1 in degrees,
     // counter-clockwise: the bowls of O, D, R, U and G.
@@ -103,6 +81,28 @@ public:
     }
 
 private:
+    // A stroke of a broad pen held flat along the given centre line: thin where it
+    // runs across, `grueso` where it runs up and down. `gruesoFinal` lets the
+    // stress change from the first point to the last.
+    void trazo(const std::vector<Punto>& linea, double grueso, double gruesoFinal) {
+        const size_t n = linea.size();
+        std::vector<Punto> izquierdo(n), derecho(n);
+        for (size_t i = 0; i < n; i++) {
+            const Punto& antes = linea[i == 0 ? 0 : i - 1];
+            const Punto& despues = linea[std::min(i + 1, n - 1)];
+            const double du = despues.u - antes.u, dv = despues.v - antes.v;
+            const double largo = std::max(1e-9, std::hypot(du, dv));
+            const double pleno = grueso + (gruesoFinal - grueso) * i / (n - 1);
+            const double medio = (FINO + (pleno - FINO) * std::fabs(dv) / largo) / 2;
+            izquierdo[i] = {linea[i].u - dv / largo * medio, linea[i].v + du / largo * medio};
+            derecho[i] = {linea[i].u + dv / largo * medio, linea[i].v - du / largo * medio};
+        }
+        for (size_t i = 0; i + 1 < n; i++) {
+            triangulo(izquierdo[i], derecho[i], izquierdo[i + 1]);
+            triangulo(derecho[i], derecho[i + 1], izquierdo[i + 1]);
+        }
+    }
+
     int px(const Punto& p) const { return static_cast<int>(std::lround(x + p.u * unidad)); }
     int py(const Punto& p) const { return static_cast<int>(std::lround(y - p.v * unidad)); }
 
@@ -135,14 +135,12 @@ private:
         const Punto esquina = orilla(SERIFA);
         const Punto enSerifa{esquina.u + fuera * CURVA, esquina.v};
         const Punto enTronco = orilla(SERIFA + CURVA);
-        std::vector<int> puntos{px(esquina), py(esquina)};
+        std::vector<Punto> puntos{esquina};
         for (int i = 0; i <= 8; i++) {
             const double t = i / 8.0, a = (1 - t) * (1 - t), b = 2 * t * (1 - t), c = t * t;
-            const Punto p{a * enSerifa.u + b * esquina.u + c * enTronco.u, a * enSerifa.v + b * esquina.v + c * enTronco.v};
-            puntos.push_back(px(p));
-            puntos.push_back(py(p));
+            puntos.push_back({a * enSerifa.u + b * esquina.u + c * enTronco.u, a * enSerifa.v + b * esquina.v + c * enTronco.v});
         }
-        polygon(lienzo, static_cast<int>(puntos.size() / 2), puntos.data(), 255);
+        poligono(puntos);
     }
 
     BITMAP* lienzo;

@@ -37,12 +37,12 @@ void pintarCielo(Imagen& imagen) {
     for (int y = 0; y < HORIZONTE; y++) {
         for (int x = 0; x < W; x++) {
             Color c = cielo(y);
+            const double d = distanciaLuna(x, y);
             // Thin clouds, lit where they pass near the moon.
             const double nube = std::clamp((Ruido::fractal(x / 260.0, y / 55.0, 5) - 0.5) * 3.2, 0.0, 1.0);
-            const double cerca = std::exp(-distanciaLuna(x, y) / 260);
-            c = mezcla(c, Color{70, 66, 120} + Color{90, 90, 110} * float(cerca), nube * (0.25 + 0.5 * y / HORIZONTE));
+            const Color luzDeNube = Color{70, 66, 120} + Color{90, 90, 110} * float(std::exp(-d / 260));
+            c = mezcla(c, luzDeNube, nube * (0.25 + 0.5 * y / HORIZONTE));
             // The moon's halo.
-            const double d = distanciaLuna(x, y);
             c = c + Color{120, 118, 160} * float(std::exp(-d / 70) * 0.9) + Color{60, 50, 90} * float(std::exp(-d / 220) * 0.6);
             imagen(x, y) = c;
         }
@@ -293,8 +293,8 @@ void pintarNiebla(Imagen& imagen) {
 
 // A four-pointed star of light.
 void destello(Imagen& imagen, double x, double y, double largo) {
-    for (int py = int(y - largo); py <= int(y + largo); py++) {
-        for (int px = int(x - largo); px <= int(x + largo); px++) {
+    for (int py = std::max(0, int(y - largo)); py <= std::min(H - 1, int(y + largo)); py++) {
+        for (int px = std::max(0, int(x - largo)); px <= std::min(W - 1, int(x + largo)); px++) {
             const double dx = std::abs(px - x), dy = std::abs(py - y);
             const double rayos = std::exp(-dy / 1.2) * std::exp(-dx / (largo / 3)) + std::exp(-dx / 1.2) * std::exp(-dy / (largo / 3));
             const double nucleo = std::exp(-(dx * dx + dy * dy) / 18);
@@ -322,11 +322,11 @@ void pintarNombre(Imagen& imagen) {
     const Metal oro{{255, 250, 216}, {238, 166, 50}, {128, 70, 22}, {236, 166, 66}, {30, 14, 6}, {110, 60, 20}};
     oro.fundir(imagen, forma, int(linea - 104), int(linea), 16);
 
-    // Glints where the light catches the serifs.
+    // Glints where the light catches the V's serif, the O's shoulder and the last A's apex.
     const double alto = linea - 104;
     destello(imagen, x0 + 8, alto + 3, 30);
-    destello(imagen, x0 + letras.medir("VELMORANDI") + letras.medir("A") / 2 + 8 * 1.04, alto - 1, 22);
     destello(imagen, x0 + letras.medir("VELM") + 10, alto + 12, 16);
+    destello(imagen, x0 + ancho - letras.medir("A") / 2, alto - 1, 22);
 }
 
 void oscurecerBordes(Imagen& imagen) {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,8 +27,9 @@ void copiarFuentes(const fs::path& origen, const fs::path& destino) {
     }
 }
 
+// Runs a command with its output added to the log beside this test's binary.
 int ejecutar(const std::string& orden) {
-    return std::system((orden + " >> \"" + (fs::temp_directory_path() / "velmorandia-reconstruccion.log").string() + "\" 2>&1").c_str());
+    return std::system((orden + " >> \"" REGISTRO "\" 2>&1").c_str());
 }
 
 class Reconstruccion : public ::testing::Test {
@@ -34,11 +37,13 @@ protected:
     void SetUp() override {
         raiz = fs::temp_directory_path() / ("velmorandia-reconstruccion-" + std::to_string(::getpid()));
         fs::remove_all(raiz);
+        fs::remove(REGISTRO);
         copiarFuentes(ORIGEN, raiz / "fuentes");
         ASSERT_EQ(ejecutar(std::string("\"") + CMAKE + "\" -S \"" + (raiz / "fuentes").string() + "\" -B \"" +
                            (raiz / "build").string() + "\" -G \"" + GENERADOR + "\" -DBUILD_TESTING=OFF"),
-                  0);
-        ASSERT_TRUE(construir());
+                  0)
+            << "see " REGISTRO;
+        ASSERT_TRUE(construir()) << "see " REGISTRO;
     }
     void TearDown() override { fs::remove_all(raiz); }
 
@@ -49,8 +54,8 @@ protected:
 
     fs::file_time_type hora(const char* archivo) { return fs::last_write_time(raiz / "build" / "run" / archivo); }
 
-    // Changes a source and dates it just after everything built, whatever the
-    // resolution of the file system's clock; what the build makes from it is newer.
+    // Changes a source and dates it just after everything built, so that the build
+    // sees the change even when it comes within the same tick of the clock.
     void cambiar(const std::string& fuente) {
         const fs::path ruta = raiz / "fuentes" / fuente;
         std::ofstream(ruta, std::ios::app) << "\n";
@@ -78,7 +83,7 @@ TEST_F(Reconstruccion, ChangedSourceRemakesItsFileOnly) {
         if (caso.fuente) {
             cambiar(caso.fuente);
         }
-        ASSERT_TRUE(construir());
+        ASSERT_TRUE(construir()) << "see " REGISTRO;
         EXPECT_EQ(hora("velmorandia.dat") > datafile, caso.datafile);
         EXPECT_EQ(hora("inicio.wav") > sonido, caso.sonido);
     }
