@@ -1,0 +1,97 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+Process::Process(const std::string& program, const std::string& workingDirectory,
+                 const Environment& extraEnvironment, const std::string& stdoutPath,
+                 const std::string& stderrPath) {
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+        setpgid(0, 0);
+        if (chdir(workingDirectory.c_str()) != 0) _exit(126);
+        for (const auto& [name, value] : extraEnvironment) {
+            if (value.empty()) unsetenv(name.c_str());
+            else setenv(name.c_str(), value.c_str(), 1);
+        }
+        const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+Process::~Process() {
+    if (!reaped_) {
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+void Process::reap(int status) {
+    reaped_ = true;
+    status_.exited = WIFEXITED(status);
+    status_.code = status_.exited ? WEXITSTATUS(status) : -1;
+    status_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    status_.coreDumped = WIFSIGNALED(status) && WCOREDUMP(status);
+}
+
+bool Process::running() {
+    if (reaped_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        reap(status);
+        return false;
+    }
+    return true;
+}
+
+ExitStatus Process::wait(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (running()) {
+        kill(-pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reap(status);
+        status_.exited = false;  // a hang is never a clean exit
+    }
+    return status_;
+}
+
+void Process::signal(int number) const {
+    kill(pid_, number);
+}
+
+std::string Process::output(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) throw std::runtime_error("popen: " + command);
+    std::string text;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) text.append(buffer.data(), n);
+    return text;
+}
+
+std::string describe(const ExitStatus& status) {
+    if (status.exited) return "exit code " + std::to_string(status.code);
+    if (status.signal) return "killed by signal " + std::to_string(status.signal);
+    return "did not end in time";
+}

@@ -1,0 +1,50 @@
+#ifndef HARNESS_PROCESS_H
+#define HARNESS_PROCESS_H
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+
+// How a child process ended.
+struct ExitStatus {
+    bool exited = false;    // ended by exit or return
+    int code = -1;          // exit code as the shell sees it (0..255)
+    int signal = 0;         // signal that killed it, 0 when none
+    bool coreDumped = false;
+};
+
+// A child process with its own working directory and environment; its
+// standard output and standard error go to files.
+class Process {
+public:
+    using Environment = std::map<std::string, std::string>;
+
+    Process(const std::string& program, const std::string& workingDirectory,
+            const Environment& extraEnvironment, const std::string& stdoutPath,
+            const std::string& stderrPath);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // Waits at most |timeout|; kills the process and reports a failure to exit if it is still running.
+    ExitStatus wait(std::chrono::milliseconds timeout);
+    void signal(int number) const;
+
+    // Runs a shell command and returns what it printed.
+    static std::string output(const std::string& command);
+
+private:
+    void reap(int status);
+
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    ExitStatus status_;
+};
+
+std::string describe(const ExitStatus& status);
+
+#endif

@@ -1,0 +1,98 @@
+#include "x_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "process.h"
+
+namespace {
+std::string readLine(int fd) {
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+}
+}  // namespace
+
+XServer::XServer() {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        freopen("/dev/null", "w", stderr);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    const std::string number = readLine(pipeFds[0]);
+    close(pipeFds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + number;
+    connection_ = XOpenDisplay(display_.c_str());
+    if (!connection_) throw std::runtime_error("cannot connect to " + display_);
+}
+
+XServer::~XServer() {
+    if (connection_) XCloseDisplay(static_cast<Display*>(connection_));
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+Image XServer::screenshot() const {
+    Display* x = static_cast<Display*>(connection_);
+    const Window root = DefaultRootWindow(x);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x, root, &attributes);
+    XImage* grab = XGetImage(x, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    Image image(attributes.width, attributes.height);
+    for (int y = 0; y < attributes.height; y++) {
+        for (int x0 = 0; x0 < attributes.width; x0++) {
+            const unsigned long p = XGetPixel(grab, x0, y);
+            image.set(x0, y, Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                                 static_cast<int>(p & 255)});
+        }
+    }
+    XDestroyImage(grab);
+    return image;
+}
+
+void XServer::xdotool(const std::string& arguments) const {
+    const std::string command = "DISPLAY=" + display_ + " xdotool " + arguments;
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+void XServer::holdKey(const std::string& keysym, int milliseconds) const {
+    pressKey(keysym);
+    usleep(static_cast<useconds_t>(milliseconds) * 1000);
+    keyUp(keysym);
+}
+
+void XServer::pressKey(const std::string& keysym) const {
+    xdotool("keydown " + keysym);
+}
+
+void XServer::keyUp(const std::string& keysym) const {
+    xdotool("keyup " + keysym);
+}
+
+std::string XServer::findWindows(const std::string& windowClass) const {
+    return Process::output("DISPLAY=" + display_ + " xdotool search --onlyvisible --class " + windowClass);
+}
+
+void XServer::clickButton(const std::string& windowId) const {
+    const std::string geometry =
+        Process::output("DISPLAY=" + display_ + " xdotool getwindowgeometry --shell " + windowId);
+    const size_t at = geometry.find("HEIGHT=");
+    if (at == std::string::npos) throw std::runtime_error("no window " + windowId);
+    const int height = std::stoi(geometry.substr(at + 7));
+    xdotool("mousemove --window " + windowId + " 15 " + std::to_string(height - 12) + " click 1");
+}

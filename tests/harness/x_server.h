@@ -1,0 +1,39 @@
+#ifndef HARNESS_X_SERVER_H
+#define HARNESS_X_SERVER_H
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "image.h"
+
+// A private Xvfb at 1024 x 768 x 24 on a display number of its own, so that
+// test runs in parallel never share a screen.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& display() const { return display_; }
+
+    Image screenshot() const;
+    // Holds the key down for a moment: the program reads the key state only.
+    void holdKey(const std::string& keysym, int milliseconds = 300) const;
+    void pressKey(const std::string& keysym) const;
+    void keyUp(const std::string& keysym) const;
+    // Ids of the mapped windows whose class is |windowClass|, empty when none.
+    std::string findWindows(const std::string& windowClass) const;
+    // Clicks the first button of a message box made by xmessage: bottom left.
+    void clickButton(const std::string& windowId) const;
+
+private:
+    void xdotool(const std::string& arguments) const;
+
+    pid_t pid_ = -1;
+    std::string display_;
+    void* connection_ = nullptr;
+};
+
+#endif
