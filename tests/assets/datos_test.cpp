@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -89,8 +90,9 @@ TEST_P(Sprite, IsTransparentExactlyInTheMaskColour) {
     EXPECT_GT(opacos, 0);
 }
 
-// The piece of logo around it lies on black, so its outer rows and columns are
-// transparent; a seam piece is cut through empty room between the words.
+// Each sprite is cut out of black: a glow or a stroke that reached its edge would end
+// there in a visible straight line. The pieces' inner edges run through the empty
+// room between the words.
 TEST_P(Sprite, HasATransparentBorder) {
     BITMAP* sprite = imagen(GetParam());
     const int mascara = bitmap_mask_color(sprite);
@@ -138,6 +140,28 @@ TEST_F(Datafile, PiecesAtTheirTargetsFormTheAssembledLogo) {
     EXPECT_EQ(distintos, 0);
     destroy_bitmap(piezas);
     destroy_bitmap(entero);
+}
+
+// The slide moves the right piece by the floored fraction s of its remaining
+// distance, s = sin(pi / 12000 * r) with r from 200 to 299, so it stops where that
+// step floors to 0, up to 1 / sin(pi / 60) = 19.1 pixels short of its target, while
+// the left piece reaches its own. The words keep far enough from the seam that the
+// pieces do not overlap even then.
+TEST_F(Datafile, PiecesStoppedShortOfTheirTargetDoNotOverlap) {
+    BITMAP* logo = imagen(LOGO);
+    BITMAP* izquierda = imagen(PIEZA_IZQUIERDA);
+    BITMAP* derecha = imagen(PIEZA_DERECHA);
+    int ultimaIzquierda = -1, primeraDerecha = derecha->w;
+    for (int y = 0; y < logo->h; y++) {
+        for (int x = 0; x < izquierda->w; x++) {
+            if (getpixel(izquierda, x, y) != MASK_COLOR_32) ultimaIzquierda = std::max(ultimaIzquierda, x);
+        }
+        for (int x = 0; x < derecha->w; x++) {
+            if (getpixel(derecha, x, y) != MASK_COLOR_32) primeraDerecha = std::min(primeraDerecha, x);
+        }
+    }
+    const int destino = (logo->w / 2) * 2 - derecha->w;
+    EXPECT_LT(ultimaIzquierda, destino - 19 + primeraDerecha);
 }
 
 // The emblem stands alone before the slide, centred where the pieces start: it is a
