@@ -60,11 +60,11 @@ Image IntroPictures::slideCanvas(int left, int right) const {
                                              {datafile_->bitmap(RIGHT_PIECE), right, 0}});
 }
 
-Image IntroPictures::withCanvas(Image screen, const Image& canvas) const {
+Image IntroPictures::withCanvas(Image picture, const Image& canvas) const {
     const Area place = this->canvas();
     for (int y = 0; y < canvas.height(); y++)
         for (int x = 0; x < canvas.width(); x++)
-            if (Area{0, 0, screen.width(), screen.height()}.contains(place.x + x, place.y + y))
-                screen.set(place.x + x, place.y + y, canvas.at(x, y));
-    return screen;
+            if (screen().contains(place.x + x, place.y + y))
+                picture.set(place.x + x, place.y + y, canvas.at(x, y));
+    return picture;
 }

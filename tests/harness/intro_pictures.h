@@ -21,6 +21,7 @@ public:
 
     explicit IntroPictures(const std::string& runDirectory);
 
+    static Area screen() { return {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}; }
     // Where the slide and the burn-out draw: the assembled logo's size at (posX, posY).
     Area canvas() const { return {posX, posY, assembledLogo.width(), assembledLogo.height()}; }
     // Where the fade-in draws: the title's size, centred.
@@ -30,8 +31,6 @@ public:
 
     // The canvas of a slide frame: black, the left piece at |left|, the right one over it at |right|.
     Image slideCanvas(int left, int right) const;
-    // |screen| with |canvas| copied over the canvas rectangle.
-    Image withCanvas(Image screen, const Image& canvas) const;
 
     // The datafile's objects 0 to 4.
     Image title, leftPiece, assembledLogo, rightPiece, initialLogo;
@@ -45,6 +44,9 @@ public:
     Image prompt;
 
 private:
+    // |picture| of the screen with |canvas| copied over the canvas rectangle.
+    Image withCanvas(Image picture, const Image& canvas) const;
+
     std::unique_ptr<allegro_pictures::Datafile> datafile_;
 };
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -218,12 +218,12 @@ TEST_F(Intro, FadeInShowsTheTitlesBrightestPixelsFirst) {
 
     const Image& title = intro().title;
     const Area area = intro().titleArea();
-    const Area screenArea{0, 0, IntroPictures::SCREEN_WIDTH, IntroPictures::SCREEN_HEIGHT};
     // The caption darkens behind the title: only the pixels around it start from black.
     const auto watched = [&](int x, int y) {
         const int sx = area.x + x;
         const int sy = area.y + y;
-        return screenArea.contains(sx, sy) && !insideAny({intro().captionBox(), intro().promptBox()}, sx, sy);
+        return IntroPictures::screen().contains(sx, sy) &&
+               !insideAny({intro().captionBox(), intro().promptBox()}, sx, sy);
     };
     const Image captionScreen = recording().frame(*phases().caption);
 
@@ -289,8 +289,8 @@ TEST_F(Intro, FinalFrameShowsTheTitleCentredUnderThePrompt) {
         for (int x = 0; x < title.width(); x++) {
             const int sx = area.x + x;
             const int sy = area.y + y;
-            if (brightnessValue(title.at(x, y)) < OPAQUE_AT_LAST || intro().promptBox().contains(sx, sy) ||
-                !Area{0, 0, screen.width(), screen.height()}.contains(sx, sy))
+            if (brightnessValue(title.at(x, y)) < OPAQUE_AT_LAST || !IntroPictures::screen().contains(sx, sy) ||
+                intro().promptBox().contains(sx, sy))
                 continue;
             opaque++;
             if (screen.at(sx, sy) != title.at(x, y)) wrong++;
