@@ -7,17 +7,22 @@
 
 #include "image.h"
 
-// A private Xvfb, by default at 1024 x 768 x 24, on a display number of its
-// own, so that test runs in parallel never share a screen.
+// A private Xvfb at 1024 x 768 x 24 on a display number of its own, so that
+// test runs in parallel never share a screen.
 class XServer {
 public:
-    explicit XServer(const std::string& geometry = "1024x768x24");
+    XServer();
+    // A private Xvfb of another size, at depth 24.
+    XServer(int width, int height);
+    // Attaches to a display that another process runs; leaves it running.
+    explicit XServer(const std::string& display);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; }
 
+    // Not thread-safe: one caller at a time (see ScreenRecording).
     Image screenshot() const;
     // Holds the key down for a moment: the program reads the key state only.
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
@@ -29,6 +34,7 @@ public:
     void clickButton(const std::string& windowId) const;
 
 private:
+    void connect();
     void xdotool(const std::string& arguments) const;
 
     pid_t pid_ = -1;

@@ -3,81 +3,23 @@
 // when the graphics mode cannot be set.
 #include <gtest/gtest.h>
 
-#include <allegro.h>
-
 #include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
 
-#include "allegro_pictures.h"
 #include "game_run.h"
+#include "intro_phases.h"
 #include "wine_run.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const int SCREEN_WIDTH = 1024;
-const int SCREEN_HEIGHT = 768;
-const Rgb MASK{255, 0, 255};
-
+// Screenshots of the intro, as often as the native visual checks take them.
+const auto CAPTURE_INTERVAL = 20ms;
 // Far beyond the intro's length under a loaded Wine, the program hangs.
 const auto INTRO_TIMEOUT = 180s;
-
-// A picture the program draws at a place of the screen; pixels of the mask
-// colour are not compared.
-struct Mark {
-    std::string name;
-    Image picture;
-    int x;
-    int y;
-};
-
-bool shows(const Image& shot, const Mark& mark) {
-    for (int y = 0; y < mark.picture.height(); y++)
-        for (int x = 0; x < mark.picture.width(); x++) {
-            const Rgb expected = mark.picture.at(x, y);
-            if (expected != MASK && shot.at(mark.x + x, mark.y + y) != expected) return false;
-        }
-    return true;
-}
-
-Mark centredText(const std::string& name, const std::string& text, int top) {
-    const Image picture = allegro_pictures::text(text);
-    return {name, picture, SCREEN_WIDTH / 2 - picture.width() / 2, top};
-}
-
-// The parts of the title that the last frame of its fade draws opaque: those
-// whose brightness, (r + g + b) / 2, is at least 256.
-Image opaqueAtTheEndOfTheFade(const Image& title) {
-    Image parts(title.width(), title.height());
-    for (int y = 0; y < title.height(); y++)
-        for (int x = 0; x < title.width(); x++) {
-            const Rgb c = title.at(x, y);
-            parts.set(x, y, (c.r + c.g + c.b) / 2 >= 256 ? c : MASK);
-        }
-    return parts;
-}
-
-// The pictures of the game's datafile, read by the library in this process.
-class Datafile {
-public:
-    Datafile() {
-        allegro_pictures::startWithoutDisplay();
-        data_ = load_datafile(VELMORANDIA_WINDOWS_RUN_DIR "/velmorandia.dat");
-        if (!data_) throw std::runtime_error("cannot load velmorandia.dat");
-    }
-    ~Datafile() { unload_datafile(data_); }
-    Datafile(const Datafile&) = delete;
-    Datafile& operator=(const Datafile&) = delete;
-
-    Image picture(int object) const { return allegro_pictures::fromBitmap(bitmap(object)); }
-    BITMAP* bitmap(int object) const { return static_cast<BITMAP*>(data_[object].dat); }
-
-private:
-    DATAFILE* data_;
-};
 
 std::string errorLine(const std::string& cause) {
     const std::string day = "([1-9]|[12][0-9]|3[01])", month = "([1-9]|1[0-2])", hour = "([0-9]|1[0-9]|2[0-3])",
@@ -116,40 +58,31 @@ TEST(WindowsExecutable, IsA32BitGuiProgramImportingOnlySystemDllsWithIconGroupA)
 }
 
 TEST(WindowsUnderWine, PlaysTheWholeIntroThenEndsOnEscapeHeldWithStatus0) {
-    const Datafile datafile;
-    const Image title = datafile.picture(0);
-    const int logoTop = SCREEN_HEIGHT / 2 - datafile.bitmap(1)->h / 2;
-    const Image firstLogo = datafile.picture(4);
-    // In the order of the intro; the last one stands at the prompt.
-    const std::vector<Mark> marks = {
-        {"the first logo", firstLogo, SCREEN_WIDTH / 2 - firstLogo.width() / 2, logoTop},
-        centredText("the caption", "Presenta...", SCREEN_HEIGHT / 2),
-        centredText("the prompt", "- Pulsa Escape para Salir -", SCREEN_HEIGHT - 10),
-    };
-    const Mark titleMark{"the title", opaqueAtTheEndOfTheFade(title), SCREEN_WIDTH / 2 - title.width() / 2,
-                         SCREEN_HEIGHT / 2 - title.height() / 2};
-
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     XServer server;
     WineRun game(server);
-    size_t seen = 0;
-    Image shot;
-    waitFor(
-        [&] {
-            game.letWinePresent();
-            shot = server.screenshot();
-            if (shows(shot, marks[seen])) seen++;
-            return seen == marks.size() || !game.process().running();
-        },
-        INTRO_TIMEOUT);
-    if (seen < marks.size()) shot.savePpm("windows-intro-last-screen.ppm");
-    ASSERT_EQ(marks.size(), seen) << "never saw " << marks[seen].name
-                                  << " at its place; last screen in windows-intro-last-screen.ppm; "
-                                  << (game.process().running() ? "still running" : describe(game.wait(0s)));
-    EXPECT_TRUE(shows(shot, titleMark)) << "the title does not stand centred at the prompt";
+    ScreenRecording recording(server, CAPTURE_INTERVAL);
+    game.start();
+    waitFor([&] { return showsPrompt(recording.latest(), intro) || !game.process().running(); }, INTRO_TIMEOUT);
+    const bool promptShown = showsPrompt(recording.latest(), intro);
 
     server.pressKey("Escape");
     const ExitStatus status = game.wait(60s);
     server.keyUp("Escape");
+    recording.stop();
+
+    // Each mark of the intro after the one before, the prompt last.
+    const IntroPhases phases = IntroPhases::find(recording, intro);
+    EXPECT_TRUE(phases.firstLogo) << "never showed the first logo alone at its place";
+    EXPECT_TRUE(phases.assembled) << "never showed the assembled logo after the first one";
+    EXPECT_TRUE(phases.caption) << "never showed \"Presenta...\" after the logo";
+    ASSERT_TRUE(promptShown && phases.prompt)
+        << "never showed \"- Pulsa Escape para Salir -\" after the intro, white on black, centred on x = 512 "
+           "with its top at y = 758";
+    const auto [opaque, wrong] = fullColourTitle(recording.frame(*phases.prompt), intro);
+    ASSERT_GT(opaque, 0) << "the title has no pixel bright enough to end in full colour";
+    EXPECT_EQ(0, wrong) << "of " << opaque << " title pixels that end in full colour, not where the centred title has them";
+
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(0, status.code);
     EXPECT_EQ("", game.standardOutput());
@@ -157,8 +90,9 @@ TEST(WindowsUnderWine, PlaysTheWholeIntroThenEndsOnEscapeHeldWithStatus0) {
 }
 
 TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
-    XServer server("800x600x24");  // has no 1024 x 768 mode to switch to
+    XServer server(800, 600);  // has no 1024 x 768 mode to switch to
     WineRun game(server);
+    game.start();
 
     std::vector<std::string> boxes;
     ASSERT_TRUE(waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); },

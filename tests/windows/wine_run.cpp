@@ -1,5 +1,8 @@
 #include "wine_run.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,11 +28,32 @@ WineRun::WineRun(const XServer& server) : server_(server) {
     // The prefix is made before the game starts, so that its first start-up
     // does not overlap the run.
     runTool("wineboot --init");
+}
+
+void WineRun::start() {
     process_ = std::make_unique<Process>(path("start"), path("game"), environment(), path("stdout.txt"),
                                          path("stderr.txt"));
+    presenter_ = std::thread(&WineRun::present, this);
+}
+
+// Wine shows what the game drew on its full-screen window only when its window
+// thread next handles an event: a pointer nudge, which the game ignores, gives
+// it one every 10 ms, the period of the slide's frames.
+void WineRun::present() {
+    Display* display = XOpenDisplay(server_.display().c_str());
+    if (!display) return;
+    while (!stopping_) {
+        XTestFakeRelativeMotionEvent(display, 1, 0, CurrentTime);
+        XTestFakeRelativeMotionEvent(display, -1, 0, CurrentTime);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XCloseDisplay(display);
 }
 
 WineRun::~WineRun() {
+    stopping_ = true;
+    if (presenter_.joinable()) presenter_.join();
     try {
         runTool("wineserver --kill");
         runTool("wineserver --wait");
@@ -79,10 +103,6 @@ std::vector<std::string> WineRun::dialogs() const {
             found.push_back(window);
     }
     return found;
-}
-
-void WineRun::letWinePresent() const {
-    x("xdotool mousemove_relative 1 0 mousemove_relative -- -1 0");
 }
 
 void WineRun::pointAt(const std::string& window) const {

@@ -1,9 +1,11 @@
 #ifndef WINDOWS_WINE_RUN_H
 #define WINDOWS_WINE_RUN_H
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process.h"
@@ -14,12 +16,14 @@
 // sound going to ALSA's null device.
 class WineRun {
 public:
+    // Makes the prefix; the game waits for start().
     explicit WineRun(const XServer& server);
     // Ends every process of the prefix and removes the scratch directory.
     ~WineRun();
     WineRun(const WineRun&) = delete;
     WineRun& operator=(const WineRun&) = delete;
 
+    void start();
     Process& process() { return *process_; }
     ExitStatus wait(std::chrono::seconds timeout);
     std::string standardOutput() const;
@@ -28,11 +32,6 @@ public:
 
     // Mapped top-level dialogs of the game, such as the library's message box.
     std::vector<std::string> dialogs() const;
-
-    // Wine shows what the game drew on a full-screen window only when its
-    // window thread next handles an event; a pointer move, which the game
-    // ignores, gives it one.
-    void letWinePresent() const;
     // Puts the pointer on the middle of a window.
     void pointAt(const std::string& window) const;
 
@@ -42,10 +41,13 @@ private:
     // Runs a Wine tool to its end in this run's environment.
     void runTool(const std::string& commandLine) const;
     std::string x(const std::string& commandLine) const;
+    void present();
 
     const XServer& server_;
     std::string directory_;
     std::unique_ptr<Process> process_;
+    std::atomic<bool> stopping_{false};
+    std::thread presenter_;
 };
 
 #endif
