@@ -3,6 +3,7 @@
 // when the graphics mode cannot be set.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -86,7 +87,9 @@ TEST(WindowsUnderWine, PlaysTheWholeIntroThenEndsOnEscapeHeldWithStatus0) {
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(0, status.code);
     EXPECT_EQ("", game.standardOutput());
-    EXPECT_EQ("", readFile(game.gamePath("logs/velmorandia.log"))) << "the trace log went elsewhere";
+    const std::string log = game.gamePath("logs/velmorandia.log");
+    EXPECT_TRUE(std::filesystem::exists(log)) << "the trace log was not opened in the working directory's logs/";
+    EXPECT_EQ("", readFile(log)) << "trace lines went to the log instead of standard output";
 }
 
 TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
@@ -109,9 +112,10 @@ TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
     // Return presses the box's only button; pressed again should the box not have had the focus yet.
     waitFor(
         [&] {
+            if (!game.process().running()) return true;
             game.pointAt(boxes.front());
             server.holdKey("Return");
-            return !game.process().running();
+            return false;
         },
         60s);
     const ExitStatus status = game.wait(10s);

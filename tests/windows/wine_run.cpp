@@ -107,11 +107,9 @@ std::vector<std::string> WineRun::dialogs() const {
 
 void WineRun::pointAt(const std::string& window) const {
     const std::string geometry = x("xdotool getwindowgeometry --shell " + window);
-    const auto value = [&](const std::string& name) {
-        const size_t at = geometry.find(name + "=");
-        if (at == std::string::npos) throw std::runtime_error("no window " + window);
-        return std::stoi(geometry.substr(at + name.size() + 1));
-    };
-    x("xdotool mousemove --window " + window + " " + std::to_string(value("WIDTH") / 2) + " " +
-      std::to_string(value("HEIGHT") / 2));
+    const size_t width = geometry.find("WIDTH=");
+    const size_t height = geometry.find("HEIGHT=");
+    if (width == std::string::npos || height == std::string::npos) return;  // the window is gone
+    x("xdotool mousemove --window " + window + " " + std::to_string(std::stoi(geometry.substr(width + 6)) / 2) +
+      " " + std::to_string(std::stoi(geometry.substr(height + 7)) / 2));
 }

@@ -32,7 +32,7 @@ public:
 
     // Mapped top-level dialogs of the game, such as the library's message box.
     std::vector<std::string> dialogs() const;
-    // Puts the pointer on the middle of a window.
+    // Puts the pointer on the middle of a window; nothing when it is gone.
     void pointAt(const std::string& window) const;
 
 private:
