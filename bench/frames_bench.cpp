@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
@@ -118,7 +119,7 @@ void rawPass(BITMAP* imagen, int nivel) {
     }
 }
 
-// Seconds of one raw pass, as measured by the reference benchmark of this run.
+// Seconds of one raw pass: the fastest repetition of the reference benchmark so far in this run.
 double rawPassSeconds = 0;
 
 void slideFrame(benchmark::State& state, Presentacion& p) {
@@ -176,7 +177,8 @@ void rawReference(benchmark::State& state, FadeIn& f) {
         f.nextLevel();
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    rawPassSeconds = spent.count() / static_cast<double>(state.iterations());
+    const double seconds = spent.count() / static_cast<double>(state.iterations());
+    if (rawPassSeconds == 0 || seconds < rawPassSeconds) rawPassSeconds = seconds;
     state.counters["of_wait"] = ratioTo(state, FADE_IN_WAIT);
 }
 
@@ -201,9 +203,52 @@ void loadDatafile(benchmark::State& state, const std::string& name) {
     }
 }
 
-void add(const std::string& name, const std::function<void(benchmark::State&)>& run) {
-    benchmark::RegisterBenchmark(name.c_str(), run)->UseRealTime()->Unit(benchmark::kMillisecond);
+double fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
 }
+
+void add(const std::string& name, const std::function<void(benchmark::State&)>& run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", fastest);
+}
+
+// The console table, then each benchmark's time and ratios as plain numbers:
+// of its one run, or of its fastest repetition when repeated.
+class FiguresReporter : public benchmark::ConsoleReporter {
+public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool fastestRepetition = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if (single || fastestRepetition) figures_.push_back(run);
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-34s %9s %9s %9s\n", "figures", "ms", "of wait", "of raw");
+        for (const Run& run : figures_) {
+            std::printf("%-34s %9.3f %9s %9s\n", run.run_name.function_name.c_str(), run.GetAdjustedRealTime(),
+                        counter(run, "of_wait").c_str(), counter(run, "of_raw").c_str());
+        }
+    }
+
+private:
+    static std::string counter(const Run& run, const char* name) {
+        const auto found = run.counters.find(name);
+        if (found == run.counters.end()) return "";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", found->second.value);
+        return text;
+    }
+
+    std::vector<Run> figures_;
+};
 
 }  // namespace
 
@@ -231,7 +276,8 @@ int main(int argc, char** argv) {
         add("load_datafile/c" + std::to_string(packing), [name](benchmark::State& s) { loadDatafile(s, name); });
     }
 
-    benchmark::RunSpecifiedBenchmarks();
+    FiguresReporter reporter(benchmark::ConsoleReporter::OO_None);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

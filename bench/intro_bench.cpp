@@ -12,23 +12,6 @@ double share(const PhaseReport& phase, Share s) {
     return phase.ms[static_cast<int>(s)];
 }
 
-double prescribedPasses(const PhaseReport& phase) {
-    double sum = 0;
-    for (int s = 0; s < SHARES; s++) {
-        if (isPrescribedPass(static_cast<Share>(s))) sum += phase.ms[s];
-    }
-    return sum;
-}
-
-// A phase with frames is a loop; its set-up calls are not frames.
-double frameLoopAllocations(const PhaseReport& phase) {
-    double sum = 0;
-    for (int s = 0; phase.frames > 0 && s < SHARES; s++) {
-        if (static_cast<Share>(s) != Share::SetUp) sum += phase.allocations[s];
-    }
-    return sum;
-}
-
 void printStartUp(const GameInProcess& game, const IntroRun& run) {
     std::printf("Start-up in this process, ms:");
     for (const auto& [step, ms] : game.startUp()) std::printf("  %s %.1f", step.c_str(), ms);
@@ -56,7 +39,7 @@ void printPhase(const PhaseReport& p) {
                     Share::Glue}) {
         std::printf(" %7.1f", share(p, s));
     }
-    std::printf(" %9.2f %6.0f\n", share(p, Share::Wait) - p.idealMs, frameLoopAllocations(p));
+    std::printf(" %9.2f %6ld\n", share(p, Share::Wait) - p.idealMs, p.loopAllocations);
 }
 
 void printReport(const IntroReport& r) {
@@ -65,12 +48,11 @@ void printReport(const IntroReport& r) {
                 "overslept", "allocs");
     for (const PhaseReport& p : r.phases) printPhase(p);
     printPhase(r.whole);
-    std::printf("(ms; draw/f: drawing per frame outside waits and set-up; allocs: in the frame loops, "
-                "set-up calls apart)\n\n");
+    std::printf("(ms; draw/f: drawing per frame outside waits and set-up; allocs: in the frame loops)\n\n");
 
     const PhaseReport& w = r.whole;
     const double excess = w.measuredMs - w.idealMs;
-    const double passes = prescribedPasses(w);
+    const double passes = w.passesMs();
     const double overslept = share(w, Share::Wait) - w.idealMs;
     std::printf("slide calls: %d; ideal = 2000 + 10 x %d + 2000 + 60 x 20 + 2000 + 128 x 10 = %.0f ms\n",
                 r.slideCalls, r.slideCalls - 1, w.idealMs);
@@ -83,9 +65,8 @@ void printReport(const IntroReport& r) {
                 100 * (excess - passes) / excess, overslept, share(w, Share::SetUp), share(w, Share::Glue));
     std::printf("whole intro / (ideal + prescribed passes): %.4f (target <= 1.05)\n",
                 w.measuredMs / (w.idealMs + passes));
-    double allocations = 0;
-    for (const PhaseReport& p : r.phases) allocations += frameLoopAllocations(p);
-    std::printf("allocations in the frame loops (main thread, library included): %.0f (target 0)\n", allocations);
+    std::printf("allocations in the frame loops (main thread, library included): %ld (target 0)\n",
+                w.loopAllocations);
 }
 
 }  // namespace

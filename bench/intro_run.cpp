@@ -8,7 +8,7 @@
 using seams::Call;
 using seams::Event;
 
-const char* name(Share share) {
+const char* shareName(Share share) {
     static const char* const names[SHARES] = {"wait", "mask", "fill", "sprite",
                                               "copy", "copy to screen", "set-up", "glue"};
     return names[static_cast<int>(share)];
@@ -21,6 +21,14 @@ bool isPrescribedPass(Share share) {
 
 double PhaseReport::drawingMs() const {
     return measuredMs - ms[static_cast<int>(Share::Wait)] - ms[static_cast<int>(Share::SetUp)];
+}
+
+double PhaseReport::passesMs() const {
+    double sum = 0;
+    for (int s = 0; s < SHARES; s++) {
+        if (isPrescribedPass(static_cast<Share>(s))) sum += ms[s];
+    }
+    return sum;
 }
 
 IntroRun runIntro() {
@@ -139,13 +147,26 @@ IntroReport analyse(const std::vector<Event>& events) {
         phase.ms[static_cast<int>(s.share)] += s.end - s.start;
         phase.allocations[static_cast<int>(s.share)] += static_cast<double>(s.endCount - s.startCount);
     }
-    for (const Event& e : events) {
+    // A loop runs from the first drawing call after its phase's set-up to
+    // its last frame's wait, or to the 2-s wait that follows the slide.
+    std::vector<long> loopStart(report.phases.size(), -1), loopEnd(report.phases.size(), -1);
+    for (std::size_t i = 1; i < events.size(); i++) {
+        const Event& e = events[i];
         PhaseReport& phase = phaseAt(e.entry);
-        if (e.call == Call::ClearBitmap && &phase == &report.phases[1]) report.slideCalls++;
+        const std::size_t p = static_cast<std::size_t>(&phase - &report.phases[0]);
+        if (e.call == Call::ClearBitmap && p == 1) report.slideCalls++;
         if (e.call == Call::Rest && e.argument != 2000) {
             phase.frames++;
             phase.frameWaitMs = e.argument;
+            loopEnd[p] = e.allocationsAtExit;
+        } else if (e.call == Call::Rest && loopStart[p] >= 0) {
+            loopEnd[p] = e.allocationsAtEntry;
+        } else if (e.call != Call::Rest && inside(e.call) != Share::SetUp && loopStart[p] < 0) {
+            loopStart[p] = e.allocationsAtEntry;
         }
+    }
+    for (std::size_t p = 0; p < report.phases.size(); p++) {
+        if (report.phases[p].frames > 0) report.phases[p].loopAllocations = loopEnd[p] - loopStart[p];
     }
     report.phases[1].frames = report.slideCalls;  // the last call is not followed by a 10-ms wait
 
@@ -159,6 +180,7 @@ IntroReport analyse(const std::vector<Event>& events) {
             report.whole.ms[s] += phase.ms[s];
             report.whole.allocations[s] += phase.allocations[s];
         }
+        report.whole.loopAllocations += phase.loopAllocations;
         report.whole.idealMs += phase.idealMs;
         report.whole.measuredMs += phase.measuredMs;
     }

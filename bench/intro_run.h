@@ -19,7 +19,7 @@ enum class Share {
     Glue,          // the rest: loops, text, drawing mode, anything between observed calls
 };
 const int SHARES = 8;
-const char* name(Share share);
+const char* shareName(Share share);
 bool isPrescribedPass(Share share);
 
 using Shares = std::array<double, SHARES>;
@@ -32,7 +32,10 @@ struct PhaseReport {
     unsigned frameWaitMs = 0;
     Shares ms{};
     Shares allocations{};
+    // Allocations from its loop's first drawing call to its loop's last wait.
+    long loopAllocations = 0;
     double drawingMs() const;  // outside waits and set-up
+    double passesMs() const;   // in the prescribed passes
 };
 
 struct IntroReport {

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const int LAUNCHES = 7;
+const int LAUNCHES = 15;
 const auto IDLE_WINDOW = 3s;
 const auto INTRO_TIMEOUT = 60s;
 
@@ -104,17 +104,20 @@ void printFirstLogo(const XServer& server, const FirstLogo& logo) {
     std::printf("First logo on screen after launch, ms over %d launches (target <= 150):\n", LAUNCHES);
     std::printf("  %-28s %8s %8s %8s %10s\n", "datafile packing", "median", "min", "max", "file bytes");
     const char* const names[] = {"as shipped", "-c0 (none)", "-c1 (each object)", "-c2 (whole file)"};
-    for (int packing = -1; packing <= 2; packing++) {
-        std::vector<double> times;
-        long long bytes = 0;
-        for (int i = 0; i < LAUNCHES; i++) {
+    // Round by round, so that a slow spell of the machine falls on every packing alike.
+    std::vector<std::vector<double>> times(4);
+    std::vector<long long> bytes(4);
+    for (int i = 0; i < LAUNCHES; i++) {
+        for (int packing = -1; packing <= 2; packing++) {
             const Launch launch = launchToFirstLogo(server, x, logo, packing);
-            times.push_back(launch.ms);
-            bytes = launch.datafileBytes;
+            times[packing + 1].push_back(launch.ms);
+            bytes[packing + 1] = launch.datafileBytes;
         }
-        std::sort(times.begin(), times.end());
-        std::printf("  %-28s %8.1f %8.1f %8.1f %10lld\n", names[packing + 1], times[times.size() / 2], times.front(),
-                    times.back(), bytes);
+    }
+    for (std::size_t p = 0; p < times.size(); p++) {
+        std::sort(times[p].begin(), times[p].end());
+        std::printf("  %-28s %8.1f %8.1f %8.1f %10lld\n", names[p], times[p][times[p].size() / 2], times[p].front(),
+                    times[p].back(), bytes[p]);
     }
     XCloseDisplay(x);
 }
@@ -151,46 +154,75 @@ long ticks(const std::string& statPath) {
     return utime + stime;
 }
 
-std::map<std::string, long> threadTicks(pid_t pid) {
-    std::map<std::string, long> result;
+// Milliseconds each thread has run, from the scheduler's own account, which
+// is finer than the clock ticks of the stat line.
+std::map<std::string, double> threadRunMs(pid_t pid) {
+    std::map<std::string, double> result;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
     glob_t found;
-    const std::string pattern = "/proc/" + std::to_string(pid) + "/task/*/stat";
-    if (glob(pattern.c_str(), 0, nullptr, &found) == 0) {
+    if (glob((tasks + "*/sched").c_str(), 0, nullptr, &found) == 0) {
         for (std::size_t i = 0; i < found.gl_pathc; i++) {
-            std::string path = found.gl_pathv[i];
-            const std::string tid = path.substr(path.find("/task/") + 6, path.rfind("/stat") - path.find("/task/") - 6);
-            result[tid] = ticks(path);
+            const std::string path = found.gl_pathv[i];
+            const std::string tid = path.substr(tasks.size(), path.rfind("/sched") - tasks.size());
+            std::smatch m;
+            const std::string sched = readFile(path);
+            if (std::regex_search(sched, m, std::regex(R"(se\.sum_exec_runtime\s*:\s*([0-9.]+))"))) {
+                result[tid] = std::stod(m[1]);
+            }
         }
     }
     globfree(&found);
     return result;
 }
 
-void printEscapeWait(const XServer& server) {
-    GameRun game(server);
-    waitForPrompt(server, game);
-    std::this_thread::sleep_for(500ms);
-    const pid_t pid = game.process().pid();
+struct Idle {
+    double seconds;
+    double processPercent;  // from the stat line's clock ticks
+    double tickPercent;     // what one tick is worth
+    std::map<std::string, double> threadPercent;  // from the scheduler
+};
+
+Idle measureIdle(pid_t pid) {
     const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
     const long before = ticks(stat);
-    const auto threadsBefore = threadTicks(pid);
+    const auto threadsBefore = threadRunMs(pid);
     const double start = nowMs();
     std::this_thread::sleep_for(IDLE_WINDOW);
     const long after = ticks(stat);
-    const auto threadsAfter = threadTicks(pid);
-    const double seconds = (nowMs() - start) / 1000;
-    escape(server, game);
+    const auto threadsAfter = threadRunMs(pid);
+    const double ms = nowMs() - start;
 
-    const double tick = 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-    const auto percent = [&](long n) { return 100 * static_cast<double>(n) * tick / seconds; };
-    std::printf("\nEscape wait: %.2f %% of a core over %.1f s (target < 1; one tick is %.2f %%)\n",
-                percent(after - before), seconds, percent(1));
-    for (const auto& [tid, n] : threadsAfter) {
+    const double tickMs = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    Idle idle{ms / 1000, 100 * static_cast<double>(after - before) * tickMs / ms, 100 * tickMs / ms, {}};
+    for (const auto& [tid, run] : threadsAfter) {
         const auto was = threadsBefore.find(tid);
-        const long used = n - (was == threadsBefore.end() ? 0 : was->second);
-        std::printf("  %-22s %.2f %%\n",
-                    (tid == std::to_string(pid) ? "main thread" : "library thread " + tid).c_str(), percent(used));
+        const std::string thread = tid == std::to_string(pid) ? "main thread" : "library thread " + tid;
+        idle.threadPercent[thread] = 100 * (run - (was == threadsBefore.end() ? 0 : was->second)) / ms;
     }
+    return idle;
+}
+
+void printIdle(const char* what, const Idle& idle) {
+    std::printf("  %s: %.2f %% of a core over %.1f s (stat ticks; one tick is %.2f %%)\n", what,
+                idle.processPercent, idle.seconds, idle.tickPercent);
+    for (const auto& [thread, percent] : idle.threadPercent) {
+        std::printf("    %-24s %.2f %%\n", thread.c_str(), percent);
+    }
+}
+
+void printEscapeWait(const XServer& server) {
+    std::printf("\nProcessor time while waiting for Escape (target < 1 %% of a core):\n");
+    {
+        GameRun game(server);
+        waitForPrompt(server, game);
+        std::this_thread::sleep_for(500ms);
+        const Idle idle = measureIdle(game.process().pid());
+        escape(server, game);
+        printIdle("the game at its prompt (the main thread is the Escape wait)", idle);
+    }
+    Process library(LIBRARY_IDLE, "/tmp", {{"DISPLAY", server.display()}}, "/dev/null", "/dev/null");
+    std::this_thread::sleep_for(500ms);
+    printIdle("the library alone, started with its timer, polling every 20 ms", measureIdle(library.pid()));
 }
 
 // Lines of our sources that lie inside a for or while statement, by file.
