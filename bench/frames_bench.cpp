@@ -183,10 +183,10 @@ void rawReference(benchmark::State& state, FadeIn& f) {
 }
 
 // The shipped datafile repacked by the library's own tool: 0 none, 1 each
-// object compressed, 2 the whole file compressed.
+// object compressed, 2 the whole file compressed; -n0 keeps the objects' order.
 std::string repacked(int packing) {
     const std::string name = "packed-c" + std::to_string(packing) + ".dat";
-    const std::string command = "cp velmorandia.dat " + name + " && dat -c" + std::to_string(packing) + " " +
+    const std::string command = "cp velmorandia.dat " + name + " && dat -n0 -c" + std::to_string(packing) + " " +
                                 name + " > /dev/null";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
     return name;

@@ -77,13 +77,14 @@ struct Launch {
     long long datafileBytes;
 };
 
-// |packing| is dat's -c option, or -1 for the datafile as shipped.
+// |packing| is dat's -c option, or -1 for the datafile as shipped; -n0 keeps
+// the objects' order, without which the first logo would be another picture.
 Launch launchToFirstLogo(const XServer& server, Display* x, const FirstLogo& logo, int packing) {
     GameRun::Options options;
     options.start = false;
     if (packing >= 0) {
         options.prepare = [packing](const std::string& directory) {
-            run("cd '" + directory + "' && dat -c" + std::to_string(packing) + " velmorandia.dat > /dev/null");
+            run("cd '" + directory + "' && dat -n0 -c" + std::to_string(packing) + " velmorandia.dat > /dev/null");
         };
     }
     GameRun game(server, options);
@@ -302,9 +303,7 @@ void printHeaptrack(const XServer& server) {
     printLoopAllocations(data);
 }
 
-}  // namespace
-
-int main() {
+void measure() {
     allegro_pictures::startWithoutDisplay();
     DATAFILE* datos = load_datafile(VELMORANDIA_RUN_DIR "/velmorandia.dat");
     if (!datos) throw std::runtime_error("cannot load the shipped datafile");
@@ -313,5 +312,17 @@ int main() {
     printEscapeWait(server);
     printHeaptrack(server);
     unload_datafile(datos);
-    return 0;
+}
+
+}  // namespace
+
+// Caught here so that the X server and the runs are cleaned up on the way out.
+int main() {
+    try {
+        measure();
+        return 0;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "launch_bench: %s\n", failure.what());
+        return 1;
+    }
 }
