@@ -155,21 +155,29 @@ long ticks(const std::string& statPath) {
     return utime + stime;
 }
 
-// Milliseconds each thread has run, from the scheduler's own account, which
-// is finer than the clock ticks of the stat line.
-std::map<std::string, double> threadRunMs(pid_t pid) {
-    std::map<std::string, double> result;
+// What each thread has used, from the scheduler's own account, which is
+// finer than the clock ticks of the stat line.
+struct ThreadUse {
+    double runMs = 0;
+    double sleeps = 0;  // voluntary switches: one per wait, so one per wake-up
+};
+
+double schedField(const std::string& sched, const char* field) {
+    std::smatch m;
+    const std::regex line(std::string(field) + R"(\s*:\s*([0-9.]+))");
+    return std::regex_search(sched, m, line) ? std::stod(m[1]) : 0;
+}
+
+std::map<std::string, ThreadUse> threadUse(pid_t pid) {
+    std::map<std::string, ThreadUse> result;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
     glob_t found;
     if (glob((tasks + "*/sched").c_str(), 0, nullptr, &found) == 0) {
         for (std::size_t i = 0; i < found.gl_pathc; i++) {
             const std::string path = found.gl_pathv[i];
-            const std::string tid = path.substr(tasks.size(), path.rfind("/sched") - tasks.size());
-            std::smatch m;
             const std::string sched = readFile(path);
-            if (std::regex_search(sched, m, std::regex(R"(se\.sum_exec_runtime\s*:\s*([0-9.]+))"))) {
-                result[tid] = std::stod(m[1]);
-            }
+            result[path.substr(tasks.size(), path.rfind("/sched") - tasks.size())] = {
+                schedField(sched, "se\\.sum_exec_runtime"), schedField(sched, "nr_voluntary_switches")};
         }
     }
     globfree(&found);
@@ -180,25 +188,29 @@ struct Idle {
     double seconds;
     double processPercent;  // from the stat line's clock ticks
     double tickPercent;     // what one tick is worth
-    std::map<std::string, double> threadPercent;  // from the scheduler
+    struct Thread {
+        double percent;  // of a core
+        double wakeUpsPerSecond;
+    };
+    std::map<std::string, Thread> threads;
 };
 
 Idle measureIdle(pid_t pid) {
     const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
     const long before = ticks(stat);
-    const auto threadsBefore = threadRunMs(pid);
+    const auto threadsBefore = threadUse(pid);
     const double start = nowMs();
     std::this_thread::sleep_for(IDLE_WINDOW);
     const long after = ticks(stat);
-    const auto threadsAfter = threadRunMs(pid);
+    const auto threadsAfter = threadUse(pid);
     const double ms = nowMs() - start;
 
     const double tickMs = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
     Idle idle{ms / 1000, 100 * static_cast<double>(after - before) * tickMs / ms, 100 * tickMs / ms, {}};
-    for (const auto& [tid, run] : threadsAfter) {
-        const auto was = threadsBefore.find(tid);
+    for (const auto& [tid, use] : threadsAfter) {
+        const ThreadUse was = threadsBefore.count(tid) ? threadsBefore.at(tid) : ThreadUse{};
         const std::string thread = tid == std::to_string(pid) ? "main thread" : "library thread " + tid;
-        idle.threadPercent[thread] = 100 * (run - (was == threadsBefore.end() ? 0 : was->second)) / ms;
+        idle.threads[thread] = {100 * (use.runMs - was.runMs) / ms, (use.sleeps - was.sleeps) * 1000 / ms};
     }
     return idle;
 }
@@ -206,8 +218,8 @@ Idle measureIdle(pid_t pid) {
 void printIdle(const char* what, const Idle& idle) {
     std::printf("  %s: %.2f %% of a core over %.1f s (stat ticks; one tick is %.2f %%)\n", what,
                 idle.processPercent, idle.seconds, idle.tickPercent);
-    for (const auto& [thread, percent] : idle.threadPercent) {
-        std::printf("    %-24s %.2f %%\n", thread.c_str(), percent);
+    for (const auto& [thread, use] : idle.threads) {
+        std::printf("    %-24s %.2f %%, %.0f wake-ups a second\n", thread.c_str(), use.percent, use.wakeUpsPerSecond);
     }
 }
 
