@@ -155,8 +155,8 @@ void fadeInFrame(benchmark::State& state, FadeIn& f) {
     state.counters["of_wait"] = ratioTo(state, FADE_IN_WAIT);
 }
 
-// One step alone, over the levels of the fade-in; the title copy before the
-// mask keeps the mask working on a fresh copy as in the frame.
+// One step alone, repeated through the fade-in's levels: what the step costs
+// depends on the bitmaps' sizes, not on what the other steps left in them.
 void fadeInStep(benchmark::State& state, FadeIn& f, const Step& step) {
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     for (auto _ : state) {
