@@ -47,6 +47,10 @@ std::string textoObjeto(long numero) {
     return "el objeto " + Utilidades::deEnteroAString(numero);
 }
 
+std::string textoDelObjeto(long numero) {
+    return "del objeto " + Utilidades::deEnteroAString(numero);
+}
+
 std::string textoMedidas(long long ancho, long long alto) {
     return Utilidades::deEnteroAString(static_cast<long>(ancho)) + " × " +
            Utilidades::deEnteroAString(static_cast<long>(alto));
@@ -99,7 +103,7 @@ void ArchivoDatos::comprobarLista(PACKFILE* archivo, int imagenes, int profundid
             leerLargo(archivo);  // the property's own type
             const long tamano = leerLargo(archivo);
             if (tamano < 0) {
-                throw danado("una propiedad de " + textoObjeto(numero) + " tiene un tamaño negativo");
+                throw danado("una propiedad " + textoDelObjeto(numero) + " tiene un tamaño negativo");
             }
             saltar(archivo, tamano);
             tipo = leerLargo(archivo);
@@ -132,6 +136,9 @@ void ArchivoDatos::comprobarObjeto(PACKFILE* archivo, long numero, long tipo, in
         }
         comprobarLista(trozo.get(), 0, profundidad + 1);
         break;
+    case DAT_END:
+        // The free places of the loader's table of types bear this one, with no reader.
+        throw danado(textoObjeto(numero) + " tiene por tipo la marca de fin");
     // Types with a reader of their own in the library, which nothing here checks.
     case DAT_FONT:
     case DAT_SAMPLE:
@@ -151,7 +158,7 @@ void ArchivoDatos::comprobarImagen(PACKFILE* trozo, long numero, long long taman
     const long long ancho = leerCorto(trozo);
     const long long alto = leerCorto(trozo);
     const long long bytes = bytesPorPixel(bits);
-    const std::string imagen = "la imagen de " + textoObjeto(numero);
+    const std::string imagen = "la imagen " + textoDelObjeto(numero);
     if (bytes == 0) {
         throw danado(imagen + " tiene una profundidad de color no válida (" + Utilidades::deEnteroAString(bits) +
                      ")");
