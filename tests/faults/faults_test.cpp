@@ -296,9 +296,11 @@ bool promptShown(const XServer& server, const Image& prompt) {
     return server.screenshot().contains(prompt, 1024 / 2 - prompt.width() / 2, 768 - 10);
 }
 
-// Nothing but one value, or nothing at all, was played.
+// The recording, 16 bits a sample, holds one value throughout, or nothing at all.
 bool silent(const std::string& sound) {
-    return sound.find_first_not_of(sound.empty() ? '\0' : sound[0]) == std::string::npos;
+    for (size_t at = 2; at + 2 <= sound.size(); at += 2)
+        if (sound.compare(at, 2, sound, 0, 2) != 0) return false;
+    return true;
 }
 
 struct GoingOnCase {
@@ -332,7 +334,8 @@ const std::vector<GoingOnCase>& goingOnCases() {
          true},
         {"TimerCannotStart", nullptr, "", false, {{"LD_PRELOAD", NO_TIMER_THREAD}}},
         {"NoLogDirectory", [](const std::string& d) { run("rm -r '" + d + "/logs'"); }, "", false},
-        {"LogIsADirectory", [](const std::string& d) { run("mkdir '" + logPath(d) + "'"); }, "", false},
+        {"LogIsADirectory", [](const std::string& d) { run("rm '" + logPath(d) + "' && mkdir '" + logPath(d) + "'"); }, "",
+         false},
     };
     return cases;
 }
