@@ -64,12 +64,27 @@ std::string caseName(const ::testing::TestParamInfo<Case>& testCase) {
     return testCase.param.name;
 }
 
+using Preparation = std::function<void(const std::string&)>;
+
+// A run whose log holds a line of an earlier one; |logBefore| gets what logs/
+// holds once |prepare| has damaged or removed what it will.
+GameRun::Options withEarlierLog(Preparation prepare, std::string& logBefore, Process::Environment environment = {},
+                                std::string allegroConfig = "") {
+    return {allegroConfig,
+            [prepare, &logBefore](const std::string& directory) {
+                writeEarlierLog(directory);
+                if (prepare) prepare(directory);
+                logBefore = logState(directory);
+            },
+            environment, true};
+}
+
 void run(const std::string& command) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
 // The shipped datafile, uncompressed, changed by |change| and put back.
-std::function<void(const std::string&)> damaged(std::function<void(DatafileBytes&)> change) {
+Preparation damaged(std::function<void(DatafileBytes&)> change) {
     return [change](const std::string& directory) {
         DatafileBytes datafile = DatafileBytes::plain(directory + "/velmorandia.dat");
         change(datafile);
@@ -90,7 +105,7 @@ size_t firstPropertySize(const DatafileBytes& datafile) {
 }
 
 // The stored file as it is, cut to |fraction| of its size.
-std::function<void(const std::string&)> storedCut(double fraction) {
+Preparation storedCut(double fraction) {
     return [fraction](const std::string& directory) {
         const std::string path = directory + "/velmorandia.dat";
         std::vector<unsigned char> bytes = loadFile(path);
@@ -110,7 +125,7 @@ void expectErrorEnd(GameRun& game, const std::string& logBefore, const std::stri
 
 struct FailureCase {
     std::string name;
-    std::function<void(const std::string&)> prepare;
+    Preparation prepare;
     std::string cause;
     Process::Environment environment = {};
     std::string allegroConfig = "";
@@ -204,13 +219,7 @@ TEST_P(Failure, EndsWithOneErrorLineAndStatusMinusOne) {
     if (c.needsUnprivilegedUser && geteuid() == 0) GTEST_SKIP() << "a superuser reads any file";
     XServer server;
     std::string logBefore;
-    GameRun game(server, {c.allegroConfig,
-                          [&](const std::string& directory) {
-                              writeEarlierLog(directory);
-                              if (c.prepare) c.prepare(directory);
-                              logBefore = logState(directory);
-                          },
-                          c.environment, true});
+    GameRun game(server, withEarlierLog(c.prepare, logBefore, c.environment, c.allegroConfig));
     expectErrorEnd(game, logBefore, c.cause);
 }
 
@@ -245,12 +254,8 @@ bool firstLogoShown(const XServer& server) {
     return server.screenshot().count(0, 0, 1024, 768, [](Rgb c) { return !isBlack(c); }) > 0;
 }
 
-std::function<void(const std::string&)> largePicture(size_t object, std::string& logBefore) {
-    return [object, &logBefore](const std::string& directory) {
-        writeEarlierLog(directory);
-        damaged([object](DatafileBytes& d) { withPicture(d, object, LARGE_SIDE, LARGE_SIDE); })(directory);
-        logBefore = logState(directory);
-    };
+Preparation largePicture(size_t object) {
+    return damaged([object](DatafileBytes& d) { withPicture(d, object, LARGE_SIDE, LARGE_SIDE); });
 }
 
 // Object 2 sizes the first canvas: the datafile takes its memory once and the
@@ -262,11 +267,13 @@ TEST(OutOfMemory, CanvasOfTheAssembledLogo) {
     const Process::Environment oneArena = {{"MALLOC_ARENA_MAX", "1"}};
     rlim_t withCanvas = 0;
     {
-        GameRun measured(server, {"", largePicture(2, logBefore), oneArena, true});
+        GameRun measured(server, withEarlierLog(largePicture(2), logBefore, oneArena));
         ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
         withCanvas = virtualMemory(measured.process().pid());
     }
-    GameRun game(server, {"", largePicture(2, logBefore), oneArena, true, withCanvas - LARGE_PICTURE / 2});
+    GameRun::Options limited = withEarlierLog(largePicture(2), logBefore, oneArena);
+    limited.addressSpaceLimit = withCanvas - LARGE_PICTURE / 2;
+    GameRun game(server, limited);
     expectErrorEnd(game, logBefore, "No se puede crear el lienzo" + NO_BITMAP_END);
 }
 
@@ -275,7 +282,7 @@ TEST(OutOfMemory, CanvasOfTheAssembledLogo) {
 void titleOutOfMemory(rlim_t room, const std::string& cause) {
     XServer server;
     std::string logBefore;
-    GameRun game(server, {"", largePicture(0, logBefore), {}, true});
+    GameRun game(server, withEarlierLog(largePicture(0), logBefore));
     ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
     const pid_t pid = game.process().pid();
     limitVirtualMemory(pid, virtualMemory(pid) + room);
@@ -305,7 +312,7 @@ bool silent(const std::string& sound) {
 
 struct GoingOnCase {
     std::string name;
-    std::function<void(const std::string&)> prepare;
+    Preparation prepare;
     std::string output;  // the one trace line expected, empty for none
     bool silent;
     Process::Environment environment = {};
@@ -334,8 +341,8 @@ const std::vector<GoingOnCase>& goingOnCases() {
          true},
         {"TimerCannotStart", nullptr, "", false, {{"LD_PRELOAD", NO_TIMER_THREAD}}},
         {"NoLogDirectory", [](const std::string& d) { run("rm -r '" + d + "/logs'"); }, "", false},
-        {"LogIsADirectory", [](const std::string& d) { run("rm '" + logPath(d) + "' && mkdir '" + logPath(d) + "'"); }, "",
-         false},
+        {"LogIsADirectory", [](const std::string& d) { run("rm '" + logPath(d) + "' && mkdir '" + logPath(d) + "'"); },
+         "", false},
     };
     return cases;
 }
@@ -346,13 +353,7 @@ TEST_P(GoingOn, ThePresentationPlaysToThePromptAndEscapeEndsIt) {
     const GoingOnCase& c = GetParam();
     XServer server;
     std::string logBefore;
-    GameRun game(server, {"",
-                          [&](const std::string& directory) {
-                              writeEarlierLog(directory);
-                              if (c.prepare) c.prepare(directory);
-                              logBefore = logState(directory);
-                          },
-                          c.environment, true});
+    GameRun game(server, withEarlierLog(c.prepare, logBefore, c.environment));
     const Image prompt = allegro_pictures::text(PROMPT);
     ASSERT_TRUE(waitFor([&] { return promptShown(server, prompt); }, INTRO_TIMEOUT))
         << "no prompt; standard output: " << game.standardOutput();
@@ -408,12 +409,7 @@ TEST_P(Interrupted, EndsByTheSignalAfterTheLibraryHasShutDown) {
     const SignalCase& c = GetParam();
     XServer server;
     std::string logBefore;
-    GameRun game(server, {"",
-                          [&](const std::string& directory) {
-                              writeEarlierLog(directory);
-                              logBefore = logState(directory);
-                          },
-                          {}, true});
+    GameRun game(server, withEarlierLog(nullptr, logBefore));
     ASSERT_TRUE(reach(server, c.moment));
     game.process().signal(c.signal);
     const ExitStatus status = game.wait(std::chrono::seconds(30));
