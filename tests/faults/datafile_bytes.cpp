@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -18,12 +19,17 @@ void putShort(std::vector<unsigned char>& out, uint16_t value) {
     out.push_back(static_cast<unsigned char>(value));
 }
 
-
-std::vector<unsigned char> readAll(PACKFILE* file) {
+// The contents of a chunk just opened. A compressed one must not be read past
+// its size, where its decoder would go on into what follows it.
+std::vector<unsigned char> readChunk(PACKFILE* chunk) {
+    long size = chunk->normal.todo;
     std::vector<unsigned char> bytes;
     unsigned char block[4096];
     long n;
-    while ((n = pack_fread(block, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + n);
+    while (size > 0 && (n = pack_fread(block, std::min<long>(size, sizeof block), chunk)) > 0) {
+        bytes.insert(bytes.end(), block, block + n);
+        size -= n;
+    }
     return bytes;
 }
 }  // namespace
@@ -48,7 +54,7 @@ DatafileBytes DatafileBytes::plain(const std::string& path) {
             continue;
         }
         PACKFILE* chunk = pack_fopen_chunk(file, FALSE);
-        const std::vector<unsigned char> object = datafileObject(type, readAll(chunk));
+        const std::vector<unsigned char> object = datafileObject(type, readChunk(chunk));
         pack_fclose_chunk(chunk);
         bytes.insert(bytes.end(), object.begin(), object.end());
         i++;

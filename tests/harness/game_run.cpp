@@ -14,7 +14,9 @@ GameRun::GameRun(const XServer& server, Options options) : server_(server), opti
     char pattern[] = "/tmp/velmorandia-run-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
     directory_ = pattern;
-    const std::string copy = "cp -a '" VELMORANDIA_RUN_DIR "/.' '" + directory_ + "'";
+    // What a player's working directory holds: the game and an empty logs/.
+    const std::string copy = "cd '" VELMORANDIA_RUN_DIR "' && cp -a velmorandia velmorandia.dat inicio.wav '" +
+                             directory_ + "' && mkdir '" + directory_ + "/logs'";
     if (std::system(copy.c_str()) != 0) throw std::runtime_error("cannot copy the working directory");
     writeSoundConfig();
     recordMessageBoxes();

@@ -37,14 +37,24 @@ XServer::XServer() {
     close(pipeFds[0]);
     if (number.empty()) throw std::runtime_error("Xvfb did not start");
     display_ = ":" + number;
+    connect();
+}
+
+XServer::XServer(const std::string& display) : display_(display) {
+    connect();
+}
+
+void XServer::connect() {
     connection_ = XOpenDisplay(display_.c_str());
     if (!connection_) throw std::runtime_error("cannot connect to " + display_);
 }
 
 XServer::~XServer() {
     if (connection_) XCloseDisplay(static_cast<Display*>(connection_));
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
 }
 
 Image XServer::screenshot() const {
@@ -53,10 +63,14 @@ Image XServer::screenshot() const {
     XWindowAttributes attributes;
     XGetWindowAttributes(x, root, &attributes);
     XImage* grab = XGetImage(x, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    // Depth 24 comes as 32-bit pixels, read straight from the data rather than one call a pixel.
+    const bool direct = grab->bits_per_pixel == 32 && grab->byte_order == LSBFirst &&
+                        grab->red_mask == 0xff0000 && grab->green_mask == 0xff00 && grab->blue_mask == 0xff;
     Image image(attributes.width, attributes.height);
     for (int y = 0; y < attributes.height; y++) {
+        const auto* row = reinterpret_cast<const uint32_t*>(grab->data + y * grab->bytes_per_line);
         for (int x0 = 0; x0 < attributes.width; x0++) {
-            const unsigned long p = XGetPixel(grab, x0, y);
+            const unsigned long p = direct ? row[x0] : XGetPixel(grab, x0, y);
             image.set(x0, y, Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
                                  static_cast<int>(p & 255)});
         }

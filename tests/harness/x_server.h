@@ -12,12 +12,15 @@
 class XServer {
 public:
     XServer();
+    // Attaches to a display that another process runs; leaves it running.
+    explicit XServer(const std::string& display);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; }
 
+    // Not thread-safe: one caller at a time (see ScreenRecording).
     Image screenshot() const;
     // Holds the key down for a moment: the program reads the key state only.
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
@@ -29,6 +32,7 @@ public:
     void clickButton(const std::string& windowId) const;
 
 private:
+    void connect();
     void xdotool(const std::string& arguments) const;
 
     pid_t pid_ = -1;

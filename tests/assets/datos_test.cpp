@@ -1,0 +1,207 @@
+// velmorandia.dat as the game loads it: at 32 bits per pixel, after the library
+// has started.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+enum { TITULO, PIEZA_IZQUIERDA, LOGO, PIEZA_DERECHA, EMBLEMA };
+
+class Datafile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
+        set_color_depth(32);
+        datos = load_datafile(DIRECTORIO_RUN "/velmorandia.dat");
+    }
+    static void TearDownTestSuite() {
+        if (datos) {
+            unload_datafile(datos);
+        }
+        allegro_exit();
+    }
+    void SetUp() override { ASSERT_NE(datos, nullptr) << "velmorandia.dat does not load"; }
+
+    static BITMAP* imagen(int objeto) { return static_cast<BITMAP*>(datos[objeto].dat); }
+
+    static DATAFILE* datos;
+};
+DATAFILE* Datafile::datos = nullptr;
+
+bool pareceMascara(int pixel) {
+    return getr32(pixel) == 255 && getg32(pixel) == 0 && getb32(pixel) == 255;
+}
+
+TEST_F(Datafile, HoldsTheFivePicturesInTheirOrder) {
+    const char* nombres[] = {"TITULO_BMP", "PIEZA_IZQUIERDA_BMP", "LOGO_BMP", "PIEZA_DERECHA_BMP", "EMBLEMA_BMP"};
+    for (int objeto = TITULO; objeto <= EMBLEMA; objeto++) {
+        SCOPED_TRACE("object " + std::to_string(objeto));
+        ASSERT_NE(datos[objeto].type, DAT_END);
+        EXPECT_EQ(datos[objeto].type, DAT_BITMAP);
+        EXPECT_EQ(bitmap_color_depth(imagen(objeto)), 32);
+        EXPECT_STREQ(get_datafile_property(&datos[objeto], DAT_NAME), nombres[objeto]);
+    }
+}
+
+TEST_F(Datafile, PicturesMeetTheSizesOfARegularLayout) {
+    const BITMAP* logo = imagen(LOGO);
+    const BITMAP* izquierda = imagen(PIEZA_IZQUIERDA);
+    const BITMAP* derecha = imagen(PIEZA_DERECHA);
+    const BITMAP* emblema = imagen(EMBLEMA);
+    const int alcance = logo->w / 2 + emblema->w / 2;
+
+    EXPECT_LT(izquierda->w, alcance);
+    EXPECT_LT(derecha->w, alcance);
+    EXPECT_EQ(izquierda->h, logo->h);
+    EXPECT_LE(derecha->h, logo->h);
+    EXPECT_LE(logo->w, 1024);
+    EXPECT_LE(logo->h, 768);
+    EXPECT_LE(emblema->w, logo->w);
+    EXPECT_LE(emblema->h, logo->h);
+
+    const BITMAP* titulo = imagen(TITULO);
+    EXPECT_GE(titulo->w, 800);
+    EXPECT_LE(titulo->w, 1024);
+    EXPECT_GE(titulo->h, 600);
+    EXPECT_LE(titulo->h, 768);
+}
+
+// A sprite shows black beneath wherever it is transparent: there its pixels must be
+// exactly the mask colour, alpha bits included, or draw_sprite would paint them.
+class Sprite : public Datafile, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Sprite, IsTransparentExactlyInTheMaskColour) {
+    BITMAP* sprite = imagen(GetParam());
+    const int mascara = bitmap_mask_color(sprite);
+    EXPECT_EQ(mascara, MASK_COLOR_32);
+    long transparentes = 0, opacos = 0;
+    for (int y = 0; y < sprite->h; y++) {
+        for (int x = 0; x < sprite->w; x++) {
+            const int pixel = getpixel(sprite, x, y);
+            if (pareceMascara(pixel)) {
+                ASSERT_EQ(pixel, mascara) << "at " << x << ", " << y;
+            }
+            (pixel == mascara ? transparentes : opacos)++;
+        }
+    }
+    EXPECT_GT(transparentes, 0);
+    EXPECT_GT(opacos, 0);
+}
+
+// Each sprite is cut out of black: a glow or a stroke that reached its edge would end
+// there in a visible straight line. The pieces' inner edges run through the empty
+// room between the words.
+TEST_P(Sprite, HasATransparentBorder) {
+    BITMAP* sprite = imagen(GetParam());
+    const int mascara = bitmap_mask_color(sprite);
+    for (int x = 0; x < sprite->w; x++) {
+        ASSERT_EQ(getpixel(sprite, x, 0), mascara) << "top, x " << x;
+        ASSERT_EQ(getpixel(sprite, x, sprite->h - 1), mascara) << "bottom, x " << x;
+    }
+    for (int y = 0; y < sprite->h; y++) {
+        ASSERT_EQ(getpixel(sprite, 0, y), mascara) << "left, y " << y;
+        ASSERT_EQ(getpixel(sprite, sprite->w - 1, y), mascara) << "right, y " << y;
+    }
+}
+
+std::string nombreDelSprite(const ::testing::TestParamInfo<int>& parametro) {
+    const char* nombres[] = {"Title", "LeftPiece", "AssembledLogo", "RightPiece", "Emblem"};
+    return nombres[parametro.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(PiecesAndLogos, Sprite, ::testing::Values(PIEZA_IZQUIERDA, LOGO, PIEZA_DERECHA, EMBLEMA),
+                         nombreDelSprite);
+
+// Drawn at their targets, the left piece at 0 and the right one right-aligned at
+// (W/2)*2 - R, the pieces must give the assembled logo, so that the slide's final
+// frame swaps them for it without a visible change of the picture.
+TEST_F(Datafile, PiecesAtTheirTargetsFormTheAssembledLogo) {
+    BITMAP* logo = imagen(LOGO);
+    BITMAP* izquierda = imagen(PIEZA_IZQUIERDA);
+    BITMAP* derecha = imagen(PIEZA_DERECHA);
+    BITMAP* piezas = create_bitmap(logo->w, logo->h);
+    BITMAP* entero = create_bitmap(logo->w, logo->h);
+    const int fondo = makecol(20, 200, 40);
+    clear_to_color(piezas, fondo);
+    clear_to_color(entero, fondo);
+
+    draw_sprite(piezas, izquierda, 0, 0);
+    draw_sprite(piezas, derecha, (logo->w / 2) * 2 - derecha->w, 0);
+    draw_sprite(entero, logo, 0, 0);
+
+    long distintos = 0;
+    for (int y = 0; y < logo->h; y++) {
+        for (int x = 0; x < logo->w; x++) {
+            distintos += getpixel(piezas, x, y) != getpixel(entero, x, y);
+        }
+    }
+    EXPECT_EQ(distintos, 0);
+    destroy_bitmap(piezas);
+    destroy_bitmap(entero);
+}
+
+// The slide moves the right piece by the floored fraction s of its remaining
+// distance, s = sin(pi / 12000 * r) with r from 200 to 299, so it stops where that
+// step floors to 0, up to 1 / sin(pi / 60) = 19.1 pixels short of its target, while
+// the left piece reaches its own. The words keep far enough from the seam that the
+// pieces do not overlap even then.
+TEST_F(Datafile, PiecesStoppedShortOfTheirTargetDoNotOverlap) {
+    BITMAP* logo = imagen(LOGO);
+    BITMAP* izquierda = imagen(PIEZA_IZQUIERDA);
+    BITMAP* derecha = imagen(PIEZA_DERECHA);
+    int ultimaIzquierda = -1, primeraDerecha = derecha->w;
+    for (int y = 0; y < logo->h; y++) {
+        for (int x = 0; x < izquierda->w; x++) {
+            if (getpixel(izquierda, x, y) != MASK_COLOR_32) ultimaIzquierda = std::max(ultimaIzquierda, x);
+        }
+        for (int x = 0; x < derecha->w; x++) {
+            if (getpixel(derecha, x, y) != MASK_COLOR_32) primeraDerecha = std::min(primeraDerecha, x);
+        }
+    }
+    const int destino = (logo->w / 2) * 2 - derecha->w;
+    EXPECT_LT(ultimaIzquierda, destino - 19 + primeraDerecha);
+}
+
+// The emblem stands alone before the slide, centred where the pieces start: it is a
+// picture of its own, not that part of the logo again.
+TEST_F(Datafile, EmblemIsNotACropOfTheLogo) {
+    BITMAP* logo = imagen(LOGO);
+    BITMAP* emblema = imagen(EMBLEMA);
+    const int x0 = logo->w / 2 - emblema->w / 2;
+    long distintos = 0;
+    for (int y = 0; y < emblema->h; y++) {
+        for (int x = 0; x < emblema->w; x++) {
+            distintos += getpixel(emblema, x, y) != getpixel(logo, x0 + x, y);
+        }
+    }
+    EXPECT_GT(distintos, long(emblema->w) * emblema->h / 10);
+}
+
+// The fade-in shows a title pixel once its brightness value, (r + g + b) / 2, exceeds
+// the level, which falls from 255 by 2 a frame. A title that builds up in visible
+// steps has pixels that show in the first quarter of the frames (bright highlights),
+// many in between (mid-tones) and a dark ground that shows only in the last quarter.
+TEST_F(Datafile, TitleHoldsHighlightsMidTonesAndDarkGround) {
+    BITMAP* titulo = imagen(TITULO);
+    long primeros = 0, medios = 0, ultimos = 0;
+    for (int y = 0; y < titulo->h; y++) {
+        for (int x = 0; x < titulo->w; x++) {
+            const int pixel = getpixel(titulo, x, y);
+            const int brillo = (getr(pixel) + getg(pixel) + getb(pixel)) / 2;
+            if (brillo > 191) {
+                primeros++;
+            } else if (brillo > 64) {
+                medios++;
+            } else {
+                ultimos++;
+            }
+        }
+    }
+    const double total = double(titulo->w) * titulo->h;
+    EXPECT_GT(primeros / total, 0.01);
+    EXPECT_GT(medios / total, 0.2);
+    EXPECT_GT(ultimos / total, 0.1);
+}
+}  // namespace

@@ -1,0 +1,31 @@
+#include "intro_phases.h"
+
+#include <functional>
+
+IntroPhases IntroPhases::find(const ScreenRecording& recording, const IntroPictures& intro) {
+    IntroPhases phases;
+    const std::pair<std::optional<size_t>*, std::function<bool(const Image&)>> marks[] = {
+        {&phases.firstLogo, [&](const Image& s) { return s.contains(intro.firstLogoScreen, 0, 0); }},
+        {&phases.assembled, [&](const Image& s) { return s.contains(intro.assembledScreen, 0, 0); }},
+        {&phases.caption, [&](const Image& s) { return showsCaption(s, intro); }},
+        {&phases.prompt, [&](const Image& s) { return showsPrompt(s, intro); }},
+    };
+    // A mark never found leaves the next to be looked for after the last one found.
+    size_t from = 0;
+    for (const auto& [found, test] : marks) {
+        for (size_t i = from; i < recording.size() && !*found; i++)
+            if (test(recording.frame(i))) *found = i;
+        if (*found) from = **found + 1;
+    }
+    return phases;
+}
+
+bool showsCaption(const Image& screen, const IntroPictures& intro) {
+    const Area box = intro.captionBox();
+    return screen.contains(intro.caption, box.x, box.y);
+}
+
+bool showsPrompt(const Image& screen, const IntroPictures& intro) {
+    const Area box = intro.promptBox();
+    return screen.contains(intro.prompt, box.x, box.y);
+}
