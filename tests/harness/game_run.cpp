@@ -39,7 +39,7 @@ void GameRun::start() {
     };
     for (const auto& [name, value] : options_.environment) environment[name] = value;
     process_ = std::make_unique<Process>(path("velmorandia"), directory_, environment, path("stdout.txt"),
-                                         path("stderr.txt"));
+                                         path("stderr.txt"), options_.addressSpaceLimit);
 }
 
 ExitStatus GameRun::wait(std::chrono::seconds timeout) {

@@ -23,6 +23,7 @@ public:
         std::function<void(const std::string&)> prepare;
         Process::Environment environment;
         bool start = true;
+        rlim_t addressSpaceLimit = RLIM_INFINITY;
     };
 
     explicit GameRun(const XServer& server);
