@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchivoDatos.h"
 #include "Presentacion.h"
 #include "game_in_process.h"
 
@@ -192,15 +193,14 @@ std::string repacked(int packing) {
     return name;
 }
 
+// The game's own loading: the file checked through, then the library's loader.
 void loadDatafile(benchmark::State& state, const std::string& name) {
-    for (auto _ : state) {
-        DATAFILE* datos = load_datafile(name.c_str());
-        if (!datos) {
-            state.SkipWithError(("cannot load " + name).c_str());
-            break;
-        }
-        unload_datafile(datos);
-    }
+    for (auto _ : state) unload_datafile(ArchivoDatos(name.c_str()).cargar(5));
+}
+
+// The library's loader alone.
+void libraryLoader(benchmark::State& state, const std::string& name) {
+    for (auto _ : state) unload_datafile(load_datafile(name.c_str()));
 }
 
 double fastest(const std::vector<double>& values) {
@@ -273,7 +273,10 @@ int main(int argc, char** argv) {
     }
     for (int packing = 0; packing <= 2; packing++) {
         const std::string name = repacked(packing);
-        add("load_datafile/c" + std::to_string(packing), [name](benchmark::State& s) { loadDatafile(s, name); });
+        const std::string packingName = "/c" + std::to_string(packing);
+        add("datafile_load" + packingName, [name](benchmark::State& s) { loadDatafile(s, name); });
+        add("datafile_load/library_loader_alone" + packingName,
+            [name](benchmark::State& s) { libraryLoader(s, name); });
     }
 
     FiguresReporter reporter(benchmark::ConsoleReporter::OO_None);

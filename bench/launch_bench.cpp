@@ -238,7 +238,7 @@ void printEscapeWait(const XServer& server) {
     printIdle("the library alone, started with its timer, polling every 20 ms", measureIdle(library.pid()));
 }
 
-// Lines of our sources that lie inside a for or while statement, by file.
+// Lines inside a for or while statement of the intro and of the Escape wait, by file.
 std::map<std::string, std::set<int>> loopLines() {
     std::map<std::string, std::set<int>> result;
     for (const char* file : {"Presentacion.cpp", "Velmorandia.cpp"}) {
@@ -264,8 +264,9 @@ std::map<std::string, std::set<int>> loopLines() {
     return result;
 }
 
-// Allocations whose innermost frame in our sources lies in a loop, from
-// heaptrack_print's unmerged backtraces.
+// Allocations with a frame on a line inside one of those loops (the call to
+// the library or to a helper of ours made there), from heaptrack_print's
+// unmerged backtraces.
 void printLoopAllocations(const std::string& data) {
     const auto loops = loopLines();
     const std::string report = Process::output("heaptrack_print -f '" + data +
@@ -285,9 +286,8 @@ void printLoopAllocations(const std::string& data) {
             attributed = false;
         } else if (!attributed && std::regex_search(line, m, frame)) {
             const auto file = loops.find(m[1]);
-            if (file == loops.end()) continue;
-            attributed = true;
-            if (file->second.count(std::stoi(m[2]))) {
+            if (file != loops.end() && file->second.count(std::stoi(m[2]))) {
+                attributed = true;
                 inLoops += count;
                 where[m[1].str() + ":" + m[2].str()] += count;
             }
