@@ -216,10 +216,11 @@ class Failure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failure, EndsWithOneErrorLineAndStatusMinusOne) {
     const FailureCase& c = GetParam();
-    if (c.needsUnprivilegedUser && geteuid() == 0) GTEST_SKIP() << "a superuser reads any file";
     XServer server;
     std::string logBefore;
-    GameRun game(server, withEarlierLog(c.prepare, logBefore, c.environment, c.allegroConfig));
+    GameRun::Options options = withEarlierLog(c.prepare, logBefore, c.environment, c.allegroConfig);
+    options.unprivileged = c.needsUnprivilegedUser;
+    GameRun game(server, options);
     expectErrorEnd(game, logBefore, c.cause);
 }
 
