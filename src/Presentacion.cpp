@@ -4,16 +4,33 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+
+#include "ArchivoDatos.h"
+#include "Excepcion.h"
+#include "Interrupcion.h"
+#include "Traza.h"
+#include "Utilidades.h"
 
 namespace {
+const char* const ARCHIVO_IMAGENES = "velmorandia.dat";
+const char* const ARCHIVO_SONIDO = "inicio.wav";
 const int OBJETO_TITULO = 0;
 const int OBJETO_PIEZA_IZQUIERDA = 1;
 const int OBJETO_IMAGEN_COMPLETA = 2;
 const int OBJETO_PIEZA_DERECHA = 3;
 const int OBJETO_IMAGEN_INICIAL = 4;
+const int IMAGENES = 5;
 
 BITMAP* imagenDe(DATAFILE* datos, int objeto) {
     return static_cast<BITMAP*>(datos[objeto].dat);
+}
+
+// A memory bitmap of the pictures' size that the library could not make.
+Excepcion sinImagen(const char* papel, const BITMAP* medida) {
+    return Excepcion(std::string("No se puede crear ") + papel + " de " + Utilidades::deEnteroAString(medida->w) +
+                     " × " + Utilidades::deEnteroAString(medida->h) + " píxeles para las imágenes de \"" +
+                     ARCHIVO_IMAGENES + "\": falta memoria");
 }
 
 // The new position of a piece: the fraction s of its remaining distance
@@ -30,7 +47,7 @@ int posicionDibujada(int actual, int nueva, double distancia) {
 }  // namespace
 
 Presentacion::Presentacion() {
-    datos = load_datafile("velmorandia.dat");
+    datos = ArchivoDatos(ARCHIVO_IMAGENES).cargar(IMAGENES);
 
     imagenCompleta = imagenDe(datos, OBJETO_IMAGEN_COMPLETA);
     piezaIzquierda = imagenDe(datos, OBJETO_PIEZA_IZQUIERDA);
@@ -45,6 +62,10 @@ Presentacion::Presentacion() {
     xIzquierdaDestino = 0;
 
     lienzo = create_bitmap(imagenCompleta->w, imagenCompleta->h);
+    if (!lienzo) {
+        unload_datafile(datos);
+        throw sinImagen("el lienzo", imagenCompleta);
+    }
 }
 
 Presentacion::~Presentacion() {
@@ -97,18 +118,22 @@ void Presentacion::mostrar() {
     // Phase 1: the first logo alone.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     BITMAP* imagenTitulo = imagenDe(datos, OBJETO_TITULO);
-    SAMPLE* sonidoInicio = load_sample("inicio.wav");
+    SAMPLE* sonidoInicio = load_sample(ARCHIVO_SONIDO);
+    if (!sonidoInicio) {
+        Traza::escribirAviso(std::string("No se puede cargar \"") + ARCHIVO_SONIDO +
+                             "\": la presentación sigue sin sonido");
+    }
     draw_sprite(screen, imagenInicial, SCREEN_W / 2 - imagenInicial->w / 2, posY);
-    rest(2000);
+    Interrupcion::esperar(2000);
 
     // Phase 2: the sound, and the pieces slide apart until the assembled logo stands.
     if (sonidoInicio) {
         play_sample(sonidoInicio, 128, 128, 1000, 0);
     }
     while (!moverImagenesSJ()) {
-        rest(10);
+        Interrupcion::esperar(10);
     }
-    rest(2000);
+    Interrupcion::esperar(2000);
 
     // Phase 3: the assembled logo burns out in place; each fill darkens it one step more.
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
@@ -117,18 +142,24 @@ void Presentacion::mostrar() {
     for (int paso = 0; paso < 60; paso++) {
         rectfill(lienzo, 0, 0, lienzo->w, lienzo->h, makecol(0, 0, 0));
         blit(lienzo, screen, 0, 0, posX, posY, lienzo->w, lienzo->h);
-        rest(20);
+        Interrupcion::esperar(20);
     }
 
     // Phase 4: the caption alone.
     textprintf_centre_ex(screen, font, SCREEN_W / 2, SCREEN_H / 2, makecol(255, 255, 255),
                          makecol(0, 0, 0), "Presenta...");
-    rest(2000);
+    Interrupcion::esperar(2000);
 
     // Phase 5: the canvas at the title's size, the caption on it where it stands on screen.
     BITMAP* imagenAuxiliar = create_bitmap(imagenTitulo->w, imagenTitulo->h);
+    if (!imagenAuxiliar) {
+        throw sinImagen("la imagen auxiliar", imagenTitulo);
+    }
     destroy_bitmap(lienzo);
     lienzo = create_bitmap(imagenTitulo->w, imagenTitulo->h);
+    if (!lienzo) {
+        throw sinImagen("el lienzo", imagenTitulo);  // the destructor's destroy_bitmap(NULL) does nothing
+    }
     textprintf_centre_ex(lienzo, font, lienzo->w / 2, lienzo->h / 2, makecol(255, 255, 255),
                          makecol(0, 0, 0), "Presenta...");
 
@@ -143,7 +174,7 @@ void Presentacion::mostrar() {
                           lienzo->h / 2 - imagenAuxiliar->h / 2);
         blit(lienzo, screen, 0, 0, SCREEN_W / 2 - lienzo->w / 2, SCREEN_H / 2 - lienzo->h / 2,
              lienzo->w, lienzo->h);
-        rest(10);
+        Interrupcion::esperar(10);
     }
 
     destroy_sample(sonidoInicio);

@@ -1,6 +1,9 @@
 #include "Velmorandia.h"
 
+#include <string>
+
 #include "Excepcion.h"
+#include "Interrupcion.h"
 #include "Presentacion.h"
 #include "Traza.h"
 
@@ -9,10 +12,24 @@ int main() {
 }
 END_OF_MAIN()
 
+namespace {
+// The program's words, then the library's own explanation when it gives one.
+Excepcion falloDeLaBiblioteca(const char* texto) {
+    return Excepcion(allegro_error[0] ? std::string(texto) + ": " + allegro_error : std::string(texto));
+}
+}  // namespace
+
 int Velmorandia::main() {
     try {
-        allegro_init();
-        install_keyboard();
+        // Nothing of the library may be called when it has not started, and
+        // the Escape wait needs the keyboard.
+        if (allegro_init() != 0) {
+            throw falloDeLaBiblioteca("No se puede iniciar la biblioteca Allegro");
+        }
+        Interrupcion::instalar();
+        if (install_keyboard() != 0) {
+            throw falloDeLaBiblioteca("No se puede instalar el teclado");
+        }
         install_timer();
         install_mouse();
         install_sound(DIGI_AUTODETECT, MIDI_NONE, "");
@@ -32,13 +49,15 @@ int Velmorandia::main() {
         textprintf_centre_ex(screen, font, screen->w / 2, screen->h - 10, makecol(255, 255, 255),
                              makecol(0, 0, 0), "- Pulsa Escape para Salir -");
         while (!key[KEY_ESC]) {
-            rest(20);
+            Interrupcion::esperar(20);
         }
 
         Traza::terminar();
         allegro_exit();
         return 0;
     } catch (Excepcion excepcion) {
+        // Also for a failure that comes before the start-up has selected it.
+        Traza::ponerSalidaEstandar(true);
         Traza::escribirError("Se ha producido un error en la aplicación", excepcion);
         return -1;
     }

@@ -1,5 +1,7 @@
 #include "game_run.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -38,8 +40,17 @@ void GameRun::start() {
         {"PATH", path("bin") + ":" + std::getenv("PATH")},
     };
     for (const auto& [name, value] : options_.environment) environment[name] = value;
-    process_ = std::make_unique<Process>(path("velmorandia"), directory_, environment, path("stdout.txt"),
-                                         path("stderr.txt"));
+    process_ = std::make_unique<Process>(program(), directory_, environment, path("stdout.txt"),
+                                         path("stderr.txt"), options_.addressSpaceLimit);
+}
+
+std::string GameRun::program() const {
+    if (!options_.unprivileged || geteuid() != 0) return path("velmorandia");
+    const std::string wrapper = path("as-nobody");
+    std::ofstream(wrapper) << "#!/bin/sh\nexec setpriv --reuid=nobody --regid=nogroup --clear-groups ./velmorandia\n";
+    const std::string access = "chmod 755 '" + directory_ + "' '" + wrapper + "'";
+    if (std::system(access.c_str()) != 0) throw std::runtime_error("cannot open the scratch directory");
+    return wrapper;
 }
 
 ExitStatus GameRun::wait(std::chrono::seconds timeout) {

@@ -23,6 +23,10 @@ public:
         std::function<void(const std::string&)> prepare;
         Process::Environment environment;
         bool start = true;
+        rlim_t addressSpaceLimit = RLIM_INFINITY;
+        // Runs the game as an ordinary user even when the tests run as root,
+        // for whom no file is unreadable.
+        bool unprivileged = false;
     };
 
     explicit GameRun(const XServer& server);
@@ -44,6 +48,7 @@ public:
     std::string messageBoxArguments() const { return readFile(path("xmessage-arguments.txt")); }
 
 private:
+    std::string program() const;
     void writeSoundConfig() const;
     void recordMessageBoxes() const;
 

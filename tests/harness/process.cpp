@@ -14,7 +14,7 @@
 
 Process::Process(const std::string& program, const std::string& workingDirectory,
                  const Environment& extraEnvironment, const std::string& stdoutPath,
-                 const std::string& stderrPath) {
+                 const std::string& stderrPath, rlim_t addressSpaceLimit) {
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
@@ -23,6 +23,10 @@ Process::Process(const std::string& program, const std::string& workingDirectory
         for (const auto& [name, value] : extraEnvironment) {
             if (value.empty()) unsetenv(name.c_str());
             else setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (addressSpaceLimit != RLIM_INFINITY) {
+            const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
         }
         const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -1,6 +1,7 @@
 #ifndef HARNESS_PROCESS_H
 #define HARNESS_PROCESS_H
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -21,9 +22,10 @@ class Process {
 public:
     using Environment = std::map<std::string, std::string>;
 
+    // |addressSpaceLimit| bounds the child's virtual memory (RLIMIT_AS) from its first instruction.
     Process(const std::string& program, const std::string& workingDirectory,
             const Environment& extraEnvironment, const std::string& stdoutPath,
-            const std::string& stderrPath);
+            const std::string& stderrPath, rlim_t addressSpaceLimit = RLIM_INFINITY);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

@@ -1,0 +1,17 @@
+#ifndef BENCH_ALLOCATION_COUNTER_H
+#define BENCH_ALLOCATION_COUNTER_H
+
+// Counts the allocations of one thread, the library's own included: malloc
+// and its kin are defined in this executable, so every caller in the process
+// reaches them first; they count and hand on to the C library's allocator.
+namespace allocation_counter {
+
+// From now on the calling thread is the one counted.
+void countThisThread();
+
+// Allocations of the counted thread so far.
+long count();
+
+}  // namespace allocation_counter
+
+#endif

@@ -1,0 +1,249 @@
+// Corrupted copies of the shipped datafile, made from a fixed seed, each one
+// checked and loaded by the program's own code in a child process: whatever
+// the check lets through loads whole, and nothing crashes.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ArchivoDatos.h"
+#include "allegro_pictures.h"
+#include "datafile_bytes.h"
+
+namespace {
+
+const std::string SHIPPED = VELMORANDIA_RUN_DIR "/velmorandia.dat";
+const int PICTURES = 5;
+
+// How a child ended: refused by the check, loaded with five pictures, or anything else.
+enum Outcome { REFUSED = 10, LOADED = 11, LOADED_WITHOUT_PICTURES = 12 };
+
+// A copy of one of the two forms of the datafile, cut to |size| bytes, with some bytes changed.
+struct Variant {
+    std::string what;
+    const std::vector<unsigned char>* form;
+    size_t size;
+    std::vector<std::pair<size_t, unsigned char>> changes;
+
+    std::vector<unsigned char> bytes() const {
+        std::vector<unsigned char> copy(form->begin(), form->begin() + static_cast<long>(size));
+        for (const auto& [at, value] : changes) copy.at(at) = value;
+        return copy;
+    }
+};
+
+[[noreturn]] void checkAndLoad(const std::string& path) {
+    try {
+        DATAFILE* datos = ArchivoDatos(path.c_str()).cargar(PICTURES);
+        for (int i = 0; i < PICTURES; i++)
+            if (datos[i].type != DAT_BITMAP || !datos[i].dat) _exit(LOADED_WITHOUT_PICTURES);
+        unload_datafile(datos);
+        _exit(LOADED);
+    } catch (Excepcion&) {
+        _exit(REFUSED);
+    }
+}
+
+std::string describeStatus(int status) {
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    if (WEXITSTATUS(status) == LOADED_WITHOUT_PICTURES) return "loaded without its five pictures";
+    return "exit code " + std::to_string(WEXITSTATUS(status));
+}
+
+// Runs every variant in a child of its own, a few at a time; returns how each ended.
+std::vector<int> runAll(const std::vector<Variant>& variants) {
+    allegro_pictures::startWithoutDisplay();
+    char pattern[] = "/tmp/velmorandia-fuzz-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+    const std::string directory = pattern;
+    const size_t parallel = std::max(2L, sysconf(_SC_NPROCESSORS_ONLN));
+    std::vector<int> statuses(variants.size());
+    std::map<pid_t, size_t> running;
+    auto reapOne = [&] {
+        int status = 0;
+        const pid_t pid = wait(&status);
+        statuses[running.at(pid)] = status;
+        std::remove((directory + "/" + std::to_string(running.at(pid)) + ".dat").c_str());
+        running.erase(pid);
+    };
+    for (size_t i = 0; i < variants.size(); i++) {
+        if (running.size() == parallel) reapOne();
+        const std::string path = directory + "/" + std::to_string(i) + ".dat";
+        saveFile(path, variants[i].bytes());
+        const pid_t pid = fork();
+        if (pid == 0) checkAndLoad(path);
+        running[pid] = i;
+    }
+    while (!running.empty()) reapOne();
+    rmdir(directory.c_str());
+    return statuses;
+}
+
+int randomVariants() {
+    const char* count = std::getenv("VELMORANDIA_FUZZ_VARIANTS");
+    return count ? std::atoi(count) : 300;
+}
+
+void addTruncations(std::vector<Variant>& out, const std::string& name, const std::vector<unsigned char>& form,
+                    const std::vector<size_t>& cuts) {
+    for (size_t cut : cuts)
+        if (cut < form.size()) out.push_back({name + " cut to " + std::to_string(cut) + " bytes", &form, cut, {}});
+}
+
+// Cuts at, just before and just after every field, and through every object.
+std::vector<size_t> structuralCuts(const DatafileBytes& plain) {
+    std::vector<size_t> cuts = {0, 1, 3, 4, 5, 7, 8, 9, 11, 12};
+    for (const auto& object : plain.objects()) {
+        for (size_t size : object.propertySizes)
+            for (size_t at : {size - 8, size - 4, size, size + 2, size + 4, size + 5}) cuts.push_back(at);
+        for (size_t at : {object.type, object.type + 2, object.sizes, object.sizes + 3, object.sizes + 6,
+                          object.data, object.data + 1, object.data + 5, object.data + 6,
+                          (object.data + object.end) / 2, object.end - 1})
+            cuts.push_back(at);
+    }
+    return cuts;
+}
+
+std::vector<size_t> spreadCuts(size_t size, int count, std::mt19937& random) {
+    std::vector<size_t> cuts;
+    for (int i = 1; i <= count; i++) cuts.push_back(size * static_cast<size_t>(i) / static_cast<size_t>(count + 1));
+    for (int i = 0; i < count; i++) cuts.push_back(random() % size);
+    cuts.push_back(size - 1);
+    return cuts;
+}
+
+// One to four bytes changed at random, anywhere within the first |span| bytes.
+void addFlips(std::vector<Variant>& out, const std::string& name, const std::vector<unsigned char>& form,
+              size_t span, int count, std::mt19937& random) {
+    for (int i = 0; i < count; i++) {
+        Variant variant{name + " with bytes changed at", &form, form.size(), {}};
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int c = 0; c < changes; c++) {
+            const size_t at = random() % std::min(span, form.size());
+            variant.changes.push_back({at, static_cast<unsigned char>(random())});
+            variant.what += " " + std::to_string(at);
+        }
+        out.push_back(variant);
+    }
+}
+
+// Every number of the plain form set in turn to values at and near the ends of its range.
+void addExtremes(std::vector<Variant>& out, const DatafileBytes& plain) {
+    const std::vector<uint32_t> longs = {0, 1, 5, 0xffffffffu, 0x7fffffffu, 0x80000000u, 0x7ffffff0u, 0xfffffff0u};
+    const std::vector<uint16_t> shorts = {0, 1, 7, 0x7fff, 0x8000, 0xffff, 0xffe0};
+    auto set = [&](const std::string& field, size_t at, int width, uint32_t value) {
+        Variant variant{field + " = " + std::to_string(value), &plain.bytes(), plain.bytes().size(), {}};
+        for (int i = 0; i < width; i++)
+            variant.changes.push_back({at + static_cast<size_t>(i), static_cast<unsigned char>(value >> (8 * (width - 1 - i)))});
+        out.push_back(variant);
+    };
+    auto setLong = [&](const std::string& field, size_t at) {
+        for (uint32_t value : longs) set(field, at, 4, value);
+    };
+    setLong("count", plain.count());
+    for (size_t n = 0; n < plain.objects().size(); n++) {
+        const auto& object = plain.objects()[n];
+        const std::string name = "object " + std::to_string(n);
+        for (size_t size : object.propertySizes) setLong(name + " property size", size);
+        setLong(name + " type", object.type);
+        setLong(name + " stored size", object.sizes);
+        setLong(name + " size", object.sizes + 4);
+        for (size_t field : {0, 2, 4})
+            for (uint16_t value : shorts) set(name + " bitmap field " + std::to_string(field), object.data + field, 2, value);
+    }
+}
+
+std::vector<Variant> corruptedCopies(const std::vector<unsigned char>& stored, const DatafileBytes& plain) {
+    std::mt19937 random(20240531);
+    const size_t headers = plain.objects().at(PICTURES - 1).data + 6;
+    const int count = randomVariants();
+
+    std::vector<Variant> variants = {{"stored as shipped", &stored, stored.size(), {}},
+                                     {"plain", &plain.bytes(), plain.bytes().size(), {}}};
+    addTruncations(variants, "plain", plain.bytes(), structuralCuts(plain));
+    addTruncations(variants, "plain", plain.bytes(), spreadCuts(plain.bytes().size(), count / 10, random));
+    addTruncations(variants, "stored", stored, spreadCuts(stored.size(), count / 10, random));
+    addFlips(variants, "plain", plain.bytes(), headers, count, random);
+    addFlips(variants, "plain", plain.bytes(), plain.bytes().size(), count / 3, random);
+    addFlips(variants, "stored", stored, 512, count / 3, random);
+    addFlips(variants, "stored", stored, stored.size(), count / 3, random);
+    addExtremes(variants, plain);
+    return variants;
+}
+
+TEST(DatafileFuzz, NoCorruptedCopyCrashesAndWhatLoadsHoldsItsPictures) {
+    const std::vector<unsigned char> stored = loadFile(SHIPPED);
+    const DatafileBytes plain = DatafileBytes::plain(SHIPPED);
+    const std::vector<Variant> variants = corruptedCopies(stored, plain);
+    const std::vector<int> statuses = runAll(variants);
+
+    for (size_t i = 0; i < 2; i++)
+        ASSERT_EQ(LOADED, WEXITSTATUS(statuses[i])) << variants[i].what << ": " << describeStatus(statuses[i]);
+    int failures = 0;
+    for (size_t i = 0; i < variants.size(); i++) {
+        const int status = statuses[i];
+        const bool fine = WIFEXITED(status) && (WEXITSTATUS(status) == REFUSED || WEXITSTATUS(status) == LOADED);
+        if (!fine && ++failures <= 20) ADD_FAILURE() << variants[i].what << ": " << describeStatus(status);
+    }
+    EXPECT_EQ(0, failures) << "of " << variants.size() << " corrupted copies";
+}
+
+// A nested datafile of |levels| levels around one empty list.
+std::vector<unsigned char> nested(int levels) {
+    std::vector<unsigned char> contents = {0, 0, 0, 0};
+    for (int i = 1; i < levels; i++) {
+        const std::vector<unsigned char> inner = datafileObject(datafileId('F', 'I', 'L', 'E'), contents);
+        contents = {0, 0, 0, 1};
+        contents.insert(contents.end(), inner.begin(), inner.end());
+    }
+    return contents;
+}
+
+class NestedDatafile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        allegro_pictures::startWithoutDisplay();
+        char pattern[] = "/tmp/velmorandia-nested-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        directory = pattern;
+    }
+    void TearDown() override {
+        std::remove(path().c_str());
+        rmdir(directory.c_str());
+    }
+    std::string path() const { return directory + "/velmorandia.dat"; }
+    // Throws what the check throws; the datafile is unloaded again.
+    void load(int levels) {
+        DatafileBytes datafile = DatafileBytes::plain(SHIPPED);
+        datafile.addObject(datafileId('F', 'I', 'L', 'E'), nested(levels));
+        datafile.save(path());
+        DATAFILE* datos = ArchivoDatos(path().c_str()).cargar(PICTURES);
+        EXPECT_EQ(DAT_FILE, datos[datafile.objects().size() - 1].type);
+        unload_datafile(datos);
+    }
+    std::string directory;
+};
+
+TEST_F(NestedDatafile, LoadsUpToSixteenLevels) {
+    EXPECT_NO_THROW(load(16));
+}
+
+TEST_F(NestedDatafile, DeeperIsRefusedBeforeTheLoaderRecursesIntoIt) {
+    try {
+        load(17);
+        FAIL() << "a datafile nested 17 levels deep was loaded";
+    } catch (Excepcion& e) {
+        EXPECT_EQ("No se puede cargar \"" + path() + "\": está dañado, tiene datos anidados a más de 16 niveles",
+                  e.toString());
+    }
+}
+
+}  // namespace
