@@ -1,5 +1,7 @@
 #include "ArchivoDatos.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -72,8 +74,13 @@ DATAFILE* ArchivoDatos::cargar(int imagenes) {
 // Reads what load_datafile reads, in the same order and through the same
 // packfile calls, so that whatever passes here loads the same way.
 void ArchivoDatos::comprobar(int imagenes) {
-    if (!exists(ruta.c_str())) {
-        throw fallo(file_exists(ruta.c_str(), FA_ALL, nullptr) ? "no es un archivo normal" : "no existe");
+    // A FIFO or a device would block the open or never end; only a plain file is read.
+    struct stat estado;
+    if (stat(ruta.c_str(), &estado) != 0) {
+        throw fallo("no existe");
+    }
+    if (!S_ISREG(estado.st_mode)) {
+        throw fallo("no es un archivo normal");
     }
     if (file_size_ex(ruta.c_str()) == 0) {
         throw fallo("está vacío");
