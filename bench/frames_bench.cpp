@@ -189,7 +189,7 @@ std::string repacked(int packing) {
     const std::string name = "packed-c" + std::to_string(packing) + ".dat";
     const std::string command = "cp velmorandia.dat " + name + " && dat -n0 -c" + std::to_string(packing) + " " +
                                 name + " > /dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+    Process::run(command);
     return name;
 }
 

@@ -37,10 +37,6 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-}
-
 // The first logo where the timeline draws it, as the library loads it.
 struct FirstLogo {
     int x, y;
@@ -84,7 +80,7 @@ Launch launchToFirstLogo(const XServer& server, Display* x, const FirstLogo& log
     options.start = false;
     if (packing >= 0) {
         options.prepare = [packing](const std::string& directory) {
-            run("cd '" + directory + "' && dat -n0 -c" + std::to_string(packing) + " velmorandia.dat > /dev/null");
+            Process::run("cd '" + directory + "' && dat -n0 -c" + std::to_string(packing) + " velmorandia.dat > /dev/null");
         };
     }
     GameRun game(server, options);
@@ -301,7 +297,7 @@ void printLoopAllocations(const std::string& data) {
 void printHeaptrack(const XServer& server) {
     GameRun::Options options;
     options.prepare = [](const std::string& directory) {
-        run("cd '" + directory + "' && mv velmorandia velmorandia.real && printf '%s\\n' '#!/bin/sh' "
+        Process::run("cd '" + directory + "' && mv velmorandia velmorandia.real && printf '%s\\n' '#!/bin/sh' "
             "'exec heaptrack -o heaptrack ./velmorandia.real > heaptrack.txt 2>&1' > velmorandia && chmod +x velmorandia");
     };
     GameRun game(server, options);

@@ -79,10 +79,6 @@ GameRun::Options withEarlierLog(Preparation prepare, std::string& logBefore, Pro
             environment, true};
 }
 
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-}
-
 // The shipped datafile, uncompressed, changed by |change| and put back.
 Preparation damaged(std::function<void(DatafileBytes&)> change) {
     return [change](const std::string& directory) {
@@ -141,15 +137,15 @@ const std::vector<FailureCase>& failureCases() {
         {"NoDisplay", nullptr, "No se puede iniciar la biblioteca Allegro", {{"DISPLAY", ""}}},
         {"NoKeyboard", nullptr, "No se puede instalar el teclado", {}, "[system]\nsystem = NONE\n"},
 
-        {"DatafileMissing", [](const std::string& d) { run("rm '" + d + "/velmorandia.dat'"); },
+        {"DatafileMissing", [](const std::string& d) { Process::run("rm '" + d + "/velmorandia.dat'"); },
          NO_DATAFILE + "no existe"},
         {"DatafileIsADirectory",
-         [](const std::string& d) { run("rm '" + d + "/velmorandia.dat' && mkdir '" + d + "/velmorandia.dat'"); },
+         [](const std::string& d) { Process::run("rm '" + d + "/velmorandia.dat' && mkdir '" + d + "/velmorandia.dat'"); },
          NO_DATAFILE + "no es un archivo normal"},
         {"DatafileIsAFifo",
-         [](const std::string& d) { run("rm '" + d + "/velmorandia.dat' && mkfifo '" + d + "/velmorandia.dat'"); },
+         [](const std::string& d) { Process::run("rm '" + d + "/velmorandia.dat' && mkfifo '" + d + "/velmorandia.dat'"); },
          NO_DATAFILE + "no es un archivo normal"},
-        {"DatafileUnreadable", [](const std::string& d) { run("chmod 000 '" + d + "/velmorandia.dat'"); },
+        {"DatafileUnreadable", [](const std::string& d) { Process::run("chmod 000 '" + d + "/velmorandia.dat'"); },
          NO_DATAFILE + "no se puede leer", {}, "", true},
         {"DatafileEmpty", [](const std::string& d) { saveFile(d + "/velmorandia.dat", {}); },
          NO_DATAFILE + "está vacío"},
@@ -331,7 +327,7 @@ const std::string NO_SOUND_FILE =
 
 const std::vector<GoingOnCase>& goingOnCases() {
     static const std::vector<GoingOnCase> cases = {
-        {"SoundFileMissing", [](const std::string& d) { run("rm '" + d + "/inicio.wav'"); }, NO_SOUND_FILE, true},
+        {"SoundFileMissing", [](const std::string& d) { Process::run("rm '" + d + "/inicio.wav'"); }, NO_SOUND_FILE, true},
         {"SoundFileCut",
          [](const std::string& d) {
              std::vector<unsigned char> bytes = loadFile(d + "/inicio.wav");
@@ -344,8 +340,8 @@ const std::vector<GoingOnCase>& goingOnCases() {
         {"NoSoundDevice", [](const std::string& d) { std::ofstream(d + "/asound.conf", std::ios::trunc); }, "",
          true},
         {"TimerCannotStart", nullptr, "", false, {{"LD_PRELOAD", NO_TIMER_THREAD}}},
-        {"NoLogDirectory", [](const std::string& d) { run("rm -r '" + d + "/logs'"); }, "", false},
-        {"LogIsADirectory", [](const std::string& d) { run("rm '" + logPath(d) + "' && mkdir '" + logPath(d) + "'"); },
+        {"NoLogDirectory", [](const std::string& d) { Process::run("rm -r '" + d + "/logs'"); }, "", false},
+        {"LogIsADirectory", [](const std::string& d) { Process::run("rm '" + logPath(d) + "' && mkdir '" + logPath(d) + "'"); },
          "", false},
     };
     return cases;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -13,9 +14,7 @@ GameRun::GameRun(const XServer& server) : GameRun(server, Options{}) {
 }
 
 GameRun::GameRun(const XServer& server, Options options) : server_(server), options_(std::move(options)) {
-    char pattern[] = "/tmp/velmorandia-run-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-    directory_ = pattern;
+    directory_ = makeScratchDirectory("run");
     // What a player's working directory holds: the game and an empty logs/.
     const std::string copy = "cd '" VELMORANDIA_RUN_DIR "' && cp -a velmorandia velmorandia.dat inicio.wav '" +
                              directory_ + "' && mkdir '" + directory_ + "/logs'";
@@ -29,7 +28,7 @@ GameRun::GameRun(const XServer& server, Options options) : server_(server), opti
 
 GameRun::~GameRun() {
     process_.reset();
-    if (!std::getenv("VELMORANDIA_KEEP_RUNS")) std::system(("rm -rf '" + directory_ + "'").c_str());
+    removeScratchDirectory(directory_);
 }
 
 void GameRun::start() {
@@ -93,6 +92,16 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return condition();
+}
+
+std::string makeScratchDirectory(const std::string& name) {
+    std::string pattern = "/tmp/velmorandia-" + name + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp " + pattern);
+    return pattern;
+}
+
+void removeScratchDirectory(const std::string& directory) {
+    if (!std::getenv("VELMORANDIA_KEEP_RUNS")) std::filesystem::remove_all(directory);
 }
 
 std::string readFile(const std::string& path) {

@@ -11,6 +11,11 @@
 
 std::string readFile(const std::string& path);
 
+// A new empty directory /tmp/velmorandia-<name>-XXXXXX.
+std::string makeScratchDirectory(const std::string& name);
+// Removes it, unless VELMORANDIA_KEEP_RUNS asks to keep runs for a look.
+void removeScratchDirectory(const std::string& directory);
+
 // The real game binary, started in a scratch copy of the ready working
 // directory on a private X server, its sound recorded through ALSA's file
 // plugin on a null device.

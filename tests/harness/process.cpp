@@ -94,6 +94,10 @@ std::string Process::output(const std::string& command) {
     return text;
 }
 
+void Process::run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
 std::string describe(const ExitStatus& status) {
     if (status.exited) return "exit code " + std::to_string(status.code);
     if (status.signal) return "killed by signal " + std::to_string(status.signal);

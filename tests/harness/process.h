@@ -38,6 +38,8 @@ public:
 
     // Runs a shell command and returns what it printed.
     static std::string output(const std::string& command);
+    // Runs a shell command; throws when it fails.
+    static void run(const std::string& command);
 
 private:
     void reap(int status);

@@ -84,8 +84,7 @@ Image XServer::screenshot() const {
 }
 
 void XServer::xdotool(const std::string& arguments) const {
-    const std::string command = "DISPLAY=" + display_ + " xdotool " + arguments;
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+    Process::run("DISPLAY=" + display_ + " xdotool " + arguments);
 }
 
 void XServer::holdKey(const std::string& keysym, int milliseconds) const {
@@ -107,10 +106,18 @@ std::string XServer::findWindows(const std::string& windowClass) const {
 }
 
 void XServer::clickButton(const std::string& windowId) const {
-    const std::string geometry =
-        Process::output("DISPLAY=" + display_ + " xdotool getwindowgeometry --shell " + windowId);
-    const size_t at = geometry.find("HEIGHT=");
-    if (at == std::string::npos) throw std::runtime_error("no window " + windowId);
-    const int height = std::stoi(geometry.substr(at + 7));
+    int width, height;
+    if (!windowSize(windowId, width, height)) throw std::runtime_error("no window " + windowId);
     xdotool("mousemove --window " + windowId + " 15 " + std::to_string(height - 12) + " click 1");
+}
+
+bool XServer::windowSize(const std::string& windowId, int& width, int& height) const {
+    const std::string geometry =
+        Process::output("DISPLAY=" + display_ + " xdotool getwindowgeometry --shell " + windowId + " 2>/dev/null");
+    const size_t w = geometry.find("WIDTH=");
+    const size_t h = geometry.find("HEIGHT=");
+    if (w == std::string::npos || h == std::string::npos) return false;
+    width = std::stoi(geometry.substr(w + 6));
+    height = std::stoi(geometry.substr(h + 7));
+    return true;
 }

@@ -32,6 +32,8 @@ public:
     std::string findWindows(const std::string& windowClass) const;
     // Clicks the first button of a message box made by xmessage: bottom left.
     void clickButton(const std::string& windowId) const;
+    // The window's width and height; false when it is gone.
+    bool windowSize(const std::string& windowId, int& width, int& height) const;
 
 private:
     void connect();

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "game_run.h"
+
 namespace {
 
 // Colours of their own for each picture, sprinkled with the mask colour
@@ -62,9 +64,7 @@ void saveSound(const std::string& file) {
 }  // namespace
 
 GameFiles::GameFiles(const Sizes& s) : previous_(std::filesystem::current_path()) {
-    char scratch[] = "/tmp/velmorandia-intro-XXXXXX";
-    if (!mkdtemp(scratch)) throw std::runtime_error("mkdtemp");
-    directory_ = scratch;
+    directory_ = makeScratchDirectory("intro");
     std::filesystem::current_path(directory_);
 
     // Objects in datafile order: title, left piece, assembled logo, right piece, initial logo.
@@ -78,11 +78,11 @@ GameFiles::GameFiles(const Sizes& s) : previous_(std::filesystem::current_path()
     const std::string dat = std::string(ALLEGRO_DAT_PROGRAM) +
                             " -n0 -s1 -a -bpp 32 -t BMP velmorandia.dat"
                             " 0.bmp 1.bmp 2.bmp 3.bmp 4.bmp >dat.log 2>&1";
-    if (std::system(dat.c_str()) != 0) throw std::runtime_error("failed: " + dat);
+    Process::run(dat);
     saveSound("inicio.wav");
 }
 
 GameFiles::~GameFiles() {
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
+    removeScratchDirectory(directory_);
 }

@@ -10,20 +10,12 @@
 
 #include "game_run.h"
 
-namespace {
-void run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-}
-}  // namespace
-
 WineRun::WineRun(const XServer& server) : server_(server) {
-    char pattern[] = "/tmp/velmorandia-wine-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-    directory_ = pattern;
-    run("cp -a '" VELMORANDIA_WINDOWS_RUN_DIR "' '" + path("game") + "'");
+    directory_ = makeScratchDirectory("wine");
+    Process::run("cp -a '" VELMORANDIA_WINDOWS_RUN_DIR "' '" + path("game") + "'");
     std::ofstream(path("asound.conf")) << "pcm.!default { type null }\n";
     std::ofstream(path("start")) << "#!/bin/sh\nexec wine velmorandia.exe\n";
-    run("chmod +x '" + path("start") + "'");
+    Process::run("chmod +x '" + path("start") + "'");
 
     // The prefix is made before the game starts, so that its first start-up
     // does not overlap the run.
@@ -61,7 +53,7 @@ WineRun::~WineRun() {
         // The server may be gone already.
     }
     process_.reset();
-    if (!std::getenv("VELMORANDIA_KEEP_RUNS")) std::system(("rm -rf '" + directory_ + "'").c_str());
+    removeScratchDirectory(directory_);
 }
 
 Process::Environment WineRun::environment() const {
@@ -79,7 +71,7 @@ Process::Environment WineRun::environment() const {
 void WineRun::runTool(const std::string& commandLine) const {
     std::string command;
     for (const auto& [name, value] : environment()) command += name + "='" + value + "' ";
-    run(command + commandLine + " >>'" + path("tools.log") + "' 2>&1");
+    Process::run(command + commandLine + " >>'" + path("tools.log") + "' 2>&1");
 }
 
 std::string WineRun::x(const std::string& commandLine) const {
@@ -106,10 +98,7 @@ std::vector<std::string> WineRun::dialogs() const {
 }
 
 void WineRun::pointAt(const std::string& window) const {
-    const std::string geometry = x("xdotool getwindowgeometry --shell " + window);
-    const size_t width = geometry.find("WIDTH=");
-    const size_t height = geometry.find("HEIGHT=");
-    if (width == std::string::npos || height == std::string::npos) return;  // the window is gone
-    x("xdotool mousemove --window " + window + " " + std::to_string(std::stoi(geometry.substr(width + 6)) / 2) +
-      " " + std::to_string(std::stoi(geometry.substr(height + 7)) / 2));
+    int width, height;
+    if (!server_.windowSize(window, width, height)) return;  // the window is gone
+    x("xdotool mousemove --window " + window + " " + std::to_string(width / 2) + " " + std::to_string(height / 2));
 }
