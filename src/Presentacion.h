@@ -14,7 +14,7 @@ public:
 
     void mostrar();
     bool moverImagenesSJ();
-    void hacerImagenTransparente(BITMAP* imagen, int nivel);
+    static void hacerImagenTransparente(BITMAP* imagen, int nivel);
 
 private:
     friend class AccesoPresentacion;  // lets tests read the layout

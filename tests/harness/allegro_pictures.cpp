@@ -82,7 +82,10 @@ std::optional<Audible> audibleSample(const std::string& path) {
     const double rate = sample->freq;
     destroy_sample(sample);
     if (first < 0) return std::nullopt;
-    return Audible{(first / perFrame) / rate, (last / perFrame + 1) / rate};
+    // Whole frames: a stereo value belongs to the frame it is part of.
+    const long firstFrame = first / perFrame;
+    const long endFrame = last / perFrame + 1;
+    return Audible{static_cast<double>(firstFrame) / rate, static_cast<double>(endFrame) / rate};
 }
 
 }  // namespace allegro_pictures

@@ -35,9 +35,10 @@ void ScreenRecording::keep(const Image& shot, SteadyTime start, SteadyTime end) 
         Row row(static_cast<size_t>(shot.width()) * 3);
         for (int x = 0; x < shot.width(); x++) {
             const Rgb p = shot.at(x, y);
-            row[3 * x] = static_cast<uint8_t>(p.r);
-            row[3 * x + 1] = static_cast<uint8_t>(p.g);
-            row[3 * x + 2] = static_cast<uint8_t>(p.b);
+            const size_t at = 3 * static_cast<size_t>(x);
+            row[at] = static_cast<uint8_t>(p.r);
+            row[at + 1] = static_cast<uint8_t>(p.g);
+            row[at + 2] = static_cast<uint8_t>(p.b);
         }
         if (previous && *previous->rows[y] == row) {
             rows[y] = previous->rows[y];
@@ -82,7 +83,10 @@ Image ScreenRecording::image(const Frame& frame) const {
     Image picture(width_, static_cast<int>(frame.rows.size()));
     for (int y = 0; y < picture.height(); y++) {
         const Row& row = *frame.rows[y];
-        for (int x = 0; x < picture.width(); x++) picture.set(x, y, Rgb{row[3 * x], row[3 * x + 1], row[3 * x + 2]});
+        for (int x = 0; x < picture.width(); x++) {
+            const size_t at = 3 * static_cast<size_t>(x);
+            picture.set(x, y, Rgb{row[at], row[at + 1], row[at + 2]});
+        }
     }
     return picture;
 }

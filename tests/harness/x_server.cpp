@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <stdexcept>
 
@@ -72,7 +73,7 @@ Image XServer::screenshot() const {
                         grab->red_mask == 0xff0000 && grab->green_mask == 0xff00 && grab->blue_mask == 0xff;
     Image image(attributes.width, attributes.height);
     for (int y = 0; y < attributes.height; y++) {
-        const auto* row = reinterpret_cast<const uint32_t*>(grab->data + y * grab->bytes_per_line);
+        const auto* row = reinterpret_cast<const uint32_t*>(grab->data + static_cast<ptrdiff_t>(y) * grab->bytes_per_line);
         for (int x0 = 0; x0 < attributes.width; x0++) {
             const unsigned long p = direct ? row[x0] : XGetPixel(grab, x0, y);
             image.set(x0, y, Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
