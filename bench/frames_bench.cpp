@@ -19,10 +19,11 @@
 #include "ArchivoDatos.h"
 #include "Presentacion.h"
 #include "game_in_process.h"
+#include "velmorandia_dat.h"
 
 class AccesoPresentacion {
 public:
-    static BITMAP* titulo(const Presentacion& p) { return static_cast<BITMAP*>(p.datos[0].dat); }
+    static BITMAP* titulo(const Presentacion& p) { return static_cast<BITMAP*>(p.datos[TITULO_BMP].dat); }
     static BITMAP* lienzo(const Presentacion& p) { return p.lienzo; }
     static BITMAP* imagenCompleta(const Presentacion& p) { return p.imagenCompleta; }
     static int posX(const Presentacion& p) { return p.posX; }

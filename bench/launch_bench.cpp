@@ -22,6 +22,7 @@
 
 #include "allegro_pictures.h"
 #include "game_run.h"
+#include "velmorandia_dat.h"
 #include "x_server.h"
 
 using namespace std::chrono_literals;
@@ -44,9 +45,9 @@ struct FirstLogo {
 };
 
 FirstLogo firstLogo(DATAFILE* datos) {
-    BITMAP* inicial = static_cast<BITMAP*>(datos[4].dat);
-    const BITMAP* izquierda = static_cast<BITMAP*>(datos[1].dat);
-    return {1024 / 2 - inicial->w / 2, 768 / 2 - izquierda->h / 2, inicial};
+    BITMAP* emblema = static_cast<BITMAP*>(datos[EMBLEMA_BMP].dat);
+    const BITMAP* izquierda = static_cast<BITMAP*>(datos[PIEZA_IZQUIERDA_BMP].dat);
+    return {1024 / 2 - emblema->w / 2, 768 / 2 - izquierda->h / 2, emblema};
 }
 
 // True when every pixel that draw_sprite draws (all but the mask colour) is on screen.

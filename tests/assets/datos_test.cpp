@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include "velmorandia_dat.h"
+
 namespace {
-enum { TITULO, PIEZA_IZQUIERDA, LOGO, PIEZA_DERECHA, EMBLEMA };
 
 class Datafile : public ::testing::Test {
 protected:
@@ -34,22 +35,31 @@ bool pareceMascara(int pixel) {
     return getr32(pixel) == 255 && getg32(pixel) == 0 && getb32(pixel) == 255;
 }
 
+// The header's names are the objects' own.
 TEST_F(Datafile, HoldsTheFivePicturesInTheirOrder) {
-    const char* nombres[] = {"TITULO_BMP", "PIEZA_IZQUIERDA_BMP", "LOGO_BMP", "PIEZA_DERECHA_BMP", "EMBLEMA_BMP"};
-    for (int objeto = TITULO; objeto <= EMBLEMA; objeto++) {
-        SCOPED_TRACE("object " + std::to_string(objeto));
-        ASSERT_NE(datos[objeto].type, DAT_END);
-        EXPECT_EQ(datos[objeto].type, DAT_BITMAP);
-        EXPECT_EQ(bitmap_color_depth(imagen(objeto)), 32);
-        EXPECT_STREQ(get_datafile_property(&datos[objeto], DAT_NAME), nombres[objeto]);
+    struct Objeto {
+        int indice;
+        const char* nombre;
+    };
+#define OBJETO(indice) Objeto{indice, #indice}
+    const Objeto objetos[] = {OBJETO(TITULO_BMP), OBJETO(PIEZA_IZQUIERDA_BMP), OBJETO(LOGO_BMP),
+                              OBJETO(PIEZA_DERECHA_BMP), OBJETO(EMBLEMA_BMP)};
+#undef OBJETO
+    for (const Objeto& objeto : objetos) {
+        SCOPED_TRACE(objeto.nombre);
+        ASSERT_NE(datos[objeto.indice].type, DAT_END);
+        EXPECT_EQ(datos[objeto.indice].type, DAT_BITMAP);
+        EXPECT_EQ(bitmap_color_depth(imagen(objeto.indice)), 32);
+        EXPECT_STREQ(get_datafile_property(&datos[objeto.indice], DAT_NAME), objeto.nombre);
     }
+    EXPECT_EQ(datos[EMBLEMA_BMP + 1].type, DAT_END);
 }
 
 TEST_F(Datafile, PicturesMeetTheSizesOfARegularLayout) {
-    const BITMAP* logo = imagen(LOGO);
-    const BITMAP* izquierda = imagen(PIEZA_IZQUIERDA);
-    const BITMAP* derecha = imagen(PIEZA_DERECHA);
-    const BITMAP* emblema = imagen(EMBLEMA);
+    const BITMAP* logo = imagen(LOGO_BMP);
+    const BITMAP* izquierda = imagen(PIEZA_IZQUIERDA_BMP);
+    const BITMAP* derecha = imagen(PIEZA_DERECHA_BMP);
+    const BITMAP* emblema = imagen(EMBLEMA_BMP);
     const int alcance = logo->w / 2 + emblema->w / 2;
 
     EXPECT_LT(izquierda->w, alcance);
@@ -61,7 +71,7 @@ TEST_F(Datafile, PicturesMeetTheSizesOfARegularLayout) {
     EXPECT_LE(emblema->w, logo->w);
     EXPECT_LE(emblema->h, logo->h);
 
-    const BITMAP* titulo = imagen(TITULO);
+    const BITMAP* titulo = imagen(TITULO_BMP);
     EXPECT_GE(titulo->w, 800);
     EXPECT_LE(titulo->w, 1024);
     EXPECT_GE(titulo->h, 600);
@@ -107,20 +117,31 @@ TEST_P(Sprite, HasATransparentBorder) {
 }
 
 std::string nombreDelSprite(const ::testing::TestParamInfo<int>& parametro) {
-    const char* nombres[] = {"Title", "LeftPiece", "AssembledLogo", "RightPiece", "Emblem"};
-    return nombres[parametro.param];
+    switch (parametro.param) {
+    case PIEZA_IZQUIERDA_BMP:
+        return "LeftPiece";
+    case LOGO_BMP:
+        return "AssembledLogo";
+    case PIEZA_DERECHA_BMP:
+        return "RightPiece";
+    case EMBLEMA_BMP:
+        return "Emblem";
+    default:
+        return "Object" + std::to_string(parametro.param);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(PiecesAndLogos, Sprite, ::testing::Values(PIEZA_IZQUIERDA, LOGO, PIEZA_DERECHA, EMBLEMA),
+INSTANTIATE_TEST_SUITE_P(PiecesAndLogos, Sprite,
+                         ::testing::Values(PIEZA_IZQUIERDA_BMP, LOGO_BMP, PIEZA_DERECHA_BMP, EMBLEMA_BMP),
                          nombreDelSprite);
 
 // Drawn at their targets, the left piece at 0 and the right one right-aligned at
 // (W/2)*2 - R, the pieces must give the assembled logo, so that the slide's final
 // frame swaps them for it without a visible change of the picture.
 TEST_F(Datafile, PiecesAtTheirTargetsFormTheAssembledLogo) {
-    BITMAP* logo = imagen(LOGO);
-    BITMAP* izquierda = imagen(PIEZA_IZQUIERDA);
-    BITMAP* derecha = imagen(PIEZA_DERECHA);
+    BITMAP* logo = imagen(LOGO_BMP);
+    BITMAP* izquierda = imagen(PIEZA_IZQUIERDA_BMP);
+    BITMAP* derecha = imagen(PIEZA_DERECHA_BMP);
     BITMAP* piezas = create_bitmap(logo->w, logo->h);
     BITMAP* entero = create_bitmap(logo->w, logo->h);
     const int fondo = makecol(20, 200, 40);
@@ -148,9 +169,9 @@ TEST_F(Datafile, PiecesAtTheirTargetsFormTheAssembledLogo) {
 // the left piece reaches its own. The words keep far enough from the seam that the
 // pieces do not overlap even then.
 TEST_F(Datafile, PiecesStoppedShortOfTheirTargetDoNotOverlap) {
-    BITMAP* logo = imagen(LOGO);
-    BITMAP* izquierda = imagen(PIEZA_IZQUIERDA);
-    BITMAP* derecha = imagen(PIEZA_DERECHA);
+    BITMAP* logo = imagen(LOGO_BMP);
+    BITMAP* izquierda = imagen(PIEZA_IZQUIERDA_BMP);
+    BITMAP* derecha = imagen(PIEZA_DERECHA_BMP);
     int ultimaIzquierda = -1, primeraDerecha = derecha->w;
     for (int y = 0; y < logo->h; y++) {
         for (int x = 0; x < izquierda->w; x++) {
@@ -167,8 +188,8 @@ TEST_F(Datafile, PiecesStoppedShortOfTheirTargetDoNotOverlap) {
 // The emblem stands alone before the slide, centred where the pieces start: it is a
 // picture of its own, not that part of the logo again.
 TEST_F(Datafile, EmblemIsNotACropOfTheLogo) {
-    BITMAP* logo = imagen(LOGO);
-    BITMAP* emblema = imagen(EMBLEMA);
+    BITMAP* logo = imagen(LOGO_BMP);
+    BITMAP* emblema = imagen(EMBLEMA_BMP);
     const int x0 = logo->w / 2 - emblema->w / 2;
     long distintos = 0;
     for (int y = 0; y < emblema->h; y++) {
@@ -184,7 +205,7 @@ TEST_F(Datafile, EmblemIsNotACropOfTheLogo) {
 // steps has pixels that show in the first quarter of the frames (bright highlights),
 // many in between (mid-tones) and a dark ground that shows only in the last quarter.
 TEST_F(Datafile, TitleHoldsHighlightsMidTonesAndDarkGround) {
-    BITMAP* titulo = imagen(TITULO);
+    BITMAP* titulo = imagen(TITULO_BMP);
     long primeros = 0, medios = 0, ultimos = 0;
     for (int y = 0; y < titulo->h; y++) {
         for (int x = 0; x < titulo->w; x++) {

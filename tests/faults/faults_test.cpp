@@ -19,6 +19,7 @@
 #include "allegro_pictures.h"
 #include "datafile_bytes.h"
 #include "game_run.h"
+#include "velmorandia_dat.h"
 
 using namespace std::chrono_literals;
 
@@ -258,7 +259,7 @@ Preparation largePicture(size_t object) {
     return damaged([object](DatafileBytes& d) { withPicture(d, object, LARGE_SIDE, LARGE_SIDE); });
 }
 
-// Object 2 sizes the first canvas: the datafile takes its memory once and the
+// The assembled logo sizes the first canvas: the datafile takes its memory once and the
 // canvas a second time. A first run measures what the process holds with
 // both; the second one is allowed half a picture less from its start.
 TEST(OutOfMemory, CanvasOfTheAssembledLogo) {
@@ -267,22 +268,22 @@ TEST(OutOfMemory, CanvasOfTheAssembledLogo) {
     const Process::Environment oneArena = {{"MALLOC_ARENA_MAX", "1"}};
     rlim_t withCanvas = 0;
     {
-        GameRun measured(server, withEarlierLog(largePicture(2), logBefore, oneArena));
+        GameRun measured(server, withEarlierLog(largePicture(LOGO_BMP), logBefore, oneArena));
         ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
         withCanvas = virtualMemory(measured.process().pid());
     }
-    GameRun::Options limited = withEarlierLog(largePicture(2), logBefore, oneArena);
+    GameRun::Options limited = withEarlierLog(largePicture(LOGO_BMP), logBefore, oneArena);
     limited.addressSpaceLimit = withCanvas - LARGE_PICTURE / 2;
     GameRun game(server, limited);
     expectErrorEnd(game, logBefore, "No se puede crear el lienzo" + NO_BITMAP_END);
 }
 
-// The title, object 0, sizes the scratch bitmap and then the second canvas.
+// The title sizes the scratch bitmap and then the second canvas.
 // Once the first logo shows, the process is allowed |room| more.
 void titleOutOfMemory(rlim_t room, const std::string& cause) {
     XServer server;
     std::string logBefore;
-    GameRun game(server, withEarlierLog(largePicture(0), logBefore));
+    GameRun game(server, withEarlierLog(largePicture(TITULO_BMP), logBefore));
     ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
     const pid_t pid = game.process().pid();
     limitVirtualMemory(pid, virtualMemory(pid) + room);

@@ -1,11 +1,8 @@
 #include "intro_pictures.h"
 
+#include "velmorandia_dat.h"
+
 namespace {
-const int TITLE = 0;
-const int LEFT_PIECE = 1;
-const int ASSEMBLED_LOGO = 2;
-const int RIGHT_PIECE = 3;
-const int INITIAL_LOGO = 4;
 
 // Text drawn centred on x with its top at y, as the library's textprintf_centre_ex places it.
 Area centredText(const Image& text, int x, int y) {
@@ -17,26 +14,26 @@ IntroPictures::IntroPictures(const std::string& runDirectory)
     : datafile_(std::make_unique<allegro_pictures::Datafile>(runDirectory + "/velmorandia.dat")) {
     using allegro_pictures::picture;
     const allegro_pictures::Datafile& data = *datafile_;
-    title = picture(data.bitmap(TITLE));
-    leftPiece = picture(data.bitmap(LEFT_PIECE));
-    assembledLogo = picture(data.bitmap(ASSEMBLED_LOGO));
-    rightPiece = picture(data.bitmap(RIGHT_PIECE));
-    initialLogo = picture(data.bitmap(INITIAL_LOGO));
+    title = picture(data.bitmap(TITULO_BMP));
+    leftPiece = picture(data.bitmap(PIEZA_IZQUIERDA_BMP));
+    assembledLogo = picture(data.bitmap(LOGO_BMP));
+    rightPiece = picture(data.bitmap(PIEZA_DERECHA_BMP));
+    emblem = picture(data.bitmap(EMBLEMA_BMP));
 
     // Each term halved on its own, as the layout does.
     const int w = assembledLogo.width();
-    const int i = initialLogo.width();
+    const int e = emblem.width();
     posY = SCREEN_HEIGHT / 2 - leftPiece.height() / 2;
     posX = SCREEN_WIDTH / 2 - w / 2;
-    rightStart = w / 2 - i / 2;
+    rightStart = w / 2 - e / 2;
     rightTarget = (w / 2) * 2 - rightPiece.width();
-    leftStart = w / 2 + i / 2 - leftPiece.width();
-    initialX = SCREEN_WIDTH / 2 - i / 2;
+    leftStart = w / 2 + e / 2 - leftPiece.width();
+    emblemX = SCREEN_WIDTH / 2 - e / 2;
 
     firstLogoScreen =
-        allegro_pictures::spritesOnBlack(SCREEN_WIDTH, SCREEN_HEIGHT, {{data.bitmap(INITIAL_LOGO), initialX, posY}});
+        allegro_pictures::spritesOnBlack(SCREEN_WIDTH, SCREEN_HEIGHT, {{data.bitmap(EMBLEMA_BMP), emblemX, posY}});
     assembledScreen = withCanvas(firstLogoScreen, allegro_pictures::spritesOnBlack(
-                                                      w, assembledLogo.height(), {{data.bitmap(ASSEMBLED_LOGO), 0, 0}}));
+                                                      w, assembledLogo.height(), {{data.bitmap(LOGO_BMP), 0, 0}}));
     caption = allegro_pictures::text("Presenta...");
     prompt = allegro_pictures::text("- Pulsa Escape para Salir -");
 }
@@ -56,8 +53,8 @@ Area IntroPictures::promptBox() const {
 
 Image IntroPictures::slideCanvas(int left, int right) const {
     return allegro_pictures::spritesOnBlack(assembledLogo.width(), assembledLogo.height(),
-                                            {{datafile_->bitmap(LEFT_PIECE), left, 0},
-                                             {datafile_->bitmap(RIGHT_PIECE), right, 0}});
+                                            {{datafile_->bitmap(PIEZA_IZQUIERDA_BMP), left, 0},
+                                             {datafile_->bitmap(PIEZA_DERECHA_BMP), right, 0}});
 }
 
 Image IntroPictures::withCanvas(Image picture, const Image& canvas) const {

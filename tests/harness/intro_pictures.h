@@ -32,13 +32,13 @@ public:
     // The canvas of a slide frame: black, the left piece at |left|, the right one over it at |right|.
     Image slideCanvas(int left, int right) const;
 
-    // The datafile's objects 0 to 4.
-    Image title, leftPiece, assembledLogo, rightPiece, initialLogo;
+    // The datafile's objects, in the order of velmorandia_dat.h.
+    Image title, leftPiece, assembledLogo, rightPiece, emblem;
     // The layout.
     int posY, posX, rightStart, rightTarget, leftStart;
-    int initialX;  // where the first logo stands, at posY
+    int emblemX;  // where the emblem stands alone first, at posY
 
-    Image firstLogoScreen;  // the first logo alone at its place
+    Image firstLogoScreen;  // the emblem alone at its place
     Image assembledScreen;  // the same with the assembled logo on the canvas
     Image caption;          // "Presenta...", white on black
     Image prompt;

@@ -10,8 +10,11 @@
 #include <stdexcept>
 
 #include "game_run.h"
+#include "velmorandia_dat.h"
 
 namespace {
+
+const int PICTURES = EMBLEMA_BMP + 1;
 
 // Colours of their own for each picture, sprinkled with the mask colour
 // that draw_sprite leaves out.
@@ -67,18 +70,21 @@ GameFiles::GameFiles(const Sizes& s) : previous_(std::filesystem::current_path()
     directory_ = makeScratchDirectory("intro");
     std::filesystem::current_path(directory_);
 
-    // Objects in datafile order: title, left piece, assembled logo, right piece, initial logo.
-    BITMAP* title = patterned(s.titleW, s.titleH, 0);
-    putpixel(title, TITLE_PROBE_X, TITLE_PROBE_Y, makecol(255, 255, 0));
-    save("0.bmp", title);
-    save("1.bmp", patterned(s.L, s.Lh, 1));
-    save("2.bmp", patterned(s.W, s.H, 2));
-    save("3.bmp", patterned(s.R, s.H, 3));
-    save("4.bmp", patterned(s.I, s.H, 4));
-    const std::string dat = std::string(ALLEGRO_DAT_PROGRAM) +
-                            " -n0 -s1 -a -bpp 32 -t BMP velmorandia.dat"
-                            " 0.bmp 1.bmp 2.bmp 3.bmp 4.bmp >dat.log 2>&1";
-    Process::run(dat);
+    // Each picture saved as <n>.bmp, n its index in the game's datafile, and packed in that order.
+    BITMAP* pictures[PICTURES] = {};
+    pictures[TITULO_BMP] = patterned(s.titleW, s.titleH, 0);
+    putpixel(pictures[TITULO_BMP], TITLE_PROBE_X, TITLE_PROBE_Y, makecol(255, 255, 0));
+    pictures[PIEZA_IZQUIERDA_BMP] = patterned(s.L, s.Lh, 1);
+    pictures[LOGO_BMP] = patterned(s.W, s.H, 2);
+    pictures[PIEZA_DERECHA_BMP] = patterned(s.R, s.H, 3);
+    pictures[EMBLEMA_BMP] = patterned(s.E, s.H, 4);
+    std::string files;
+    for (int n = 0; n < PICTURES; n++) {
+        files += " " + std::to_string(n) + ".bmp";
+        save(std::to_string(n) + ".bmp", pictures[n]);
+    }
+    Process::run(std::string(ALLEGRO_DAT_PROGRAM) + " -n0 -s1 -a -bpp 32 -t BMP velmorandia.dat" + files +
+                 " >dat.log 2>&1");
     saveSound("inicio.wav");
 }
 

@@ -3,16 +3,16 @@
 
 #include <string>
 
-// Sizes of the intro's pictures: W x H the assembled logo, I the initial
-// logo's width, L x Lh the left piece, R the right piece's width; the initial
-// logo and the right piece are H high.
+// Sizes of the intro's pictures: W x H the assembled logo, E the emblem's
+// width, L x Lh the left piece, R the right piece's width; the emblem and the
+// right piece are H high.
 struct Sizes {
-    int W, H, I, L, Lh, R;
+    int W, H, E, L, Lh, R;
     int titleW = 64;
     int titleH = 48;
 };
 
-// Canvas 400 x 100, initial logo 200 wide, both pieces 150 x 100.
+// Canvas 400 x 100, emblem 200 wide, both pieces 150 x 100.
 const Sizes SAMPLE_SIZES{400, 100, 200, 150, 100, 150};
 
 // Where the title has the colour (255, 255, 0), whose brightness value is 255.

@@ -6,6 +6,7 @@
 #include "acceso_presentacion.h"
 #include "game_files.h"
 #include "graphics_environment.h"
+#include "velmorandia_dat.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ TEST(Layout, OnTheProgramsScreenEachHalvingIsTakenOnItsOwn) {
     ASSERT_EQ(768, SCREEN_H);
     const Case cases[] = {
         {"sample sizes", SAMPLE_SIZES, {334, 312, 100, 250, 150, 0}},
-        {"odd canvas and initial logo: W - 1 is left free",
+        {"odd canvas and emblem: W - 1 is left free",
          {401, 100, 201, 150, 100, 150},
          {334, 312, 100, 250, 150, 0}},
-        {"odd initial logo", {400, 100, 201, 150, 100, 150}, {334, 312, 100, 250, 150, 0}},
+        {"odd emblem", {400, 100, 201, 150, 100, 150}, {334, 312, 100, 250, 150, 0}},
         {"placed by the left piece's height", {400, 100, 200, 150, 120, 150}, {324, 312, 100, 250, 150, 0}},
         {"odd left piece's height", {400, 101, 200, 150, 101, 150}, {334, 312, 100, 250, 150, 0}},
         {"left piece starting at its target", {400, 100, 200, 300, 100, 150}, {334, 312, 100, 250, 0, 0}},
@@ -62,14 +63,15 @@ TEST(Layout, WithoutAGraphicsDriverTheScreenCountsAsZeroByZero) {
     setProgramGraphicsMode();
 }
 
+// The program's own object numbers against the datafile's header (the title's in the timeline test).
 TEST(Layout, PicturesAreTakenByTheirRoles) {
     GameFiles files(SAMPLE_SIZES);
     Presentacion presentacion;
     const DATAFILE* datos = AccesoPresentacion::datos(presentacion);
-    EXPECT_EQ(datos[1].dat, AccesoPresentacion::piezaIzquierda(presentacion));
-    EXPECT_EQ(datos[2].dat, AccesoPresentacion::imagenCompleta(presentacion));
-    EXPECT_EQ(datos[3].dat, AccesoPresentacion::piezaDerecha(presentacion));
-    EXPECT_EQ(datos[4].dat, AccesoPresentacion::imagenInicial(presentacion));
+    EXPECT_EQ(datos[PIEZA_IZQUIERDA_BMP].dat, AccesoPresentacion::piezaIzquierda(presentacion));
+    EXPECT_EQ(datos[LOGO_BMP].dat, AccesoPresentacion::imagenCompleta(presentacion));
+    EXPECT_EQ(datos[PIEZA_DERECHA_BMP].dat, AccesoPresentacion::piezaDerecha(presentacion));
+    EXPECT_EQ(datos[EMBLEMA_BMP].dat, AccesoPresentacion::imagenInicial(presentacion));
     EXPECT_EQ(32, bitmap_color_depth(AccesoPresentacion::lienzo(presentacion)));
 }
 

@@ -160,7 +160,7 @@ TEST(Slide, FromANegativeXOnlyTheLeftPieceIsPutAtAPositiveOne) {
     };
     const Case cases[] = {
         {{400, 100, 200, 320, 100, 150}, -20, 100, 19, 109},
-        {{400, 100, 440, 150, 100, 150}, 270, -20, 252, -3},  // an initial logo wider than the canvas
+        {{400, 100, 440, 150, 100, 150}, 270, -20, 252, -3},  // an emblem wider than the canvas
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.left) + " and " + std::to_string(c.right));

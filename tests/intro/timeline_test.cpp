@@ -10,6 +10,7 @@
 #include "Velmorandia.h"
 #include "game_files.h"
 #include "library_seams.h"
+#include "velmorandia_dat.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::vector<std::string> expectedStage(int slideDraws) {
                  "create_bitmap 64x48 = bitmap3",
                  "textprintf_centre_ex bitmap3 font 32,24 (255,255,255) on (0,0,0) Presenta..."});
     for (int level = 255; level >= 1; level -= 2) {
-        add(log, 1, {"set_burn_blender 128 128 128 10", "blit datafile1[0] 0,0 -> bitmap2 0,0 64x48",
+        add(log, 1, {"set_burn_blender 128 128 128 10", "blit datafile1[" + std::to_string(TITULO_BMP) + "] 0,0 -> bitmap2 0,0 64x48",
                      "drawing_mode 5 null 0,0", "set_write_alpha_blender", "set_alpha_blender",
                      "mask level " + std::to_string(level),
                      "blit bitmap3 0,0 -> screen 480,360 64x48", "rest 10"});

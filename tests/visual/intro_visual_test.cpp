@@ -148,7 +148,7 @@ std::optional<PiecePositions> slidePositions(const Image& screen, const IntroPic
 
 TEST_F(Intro, FirstLogoStandsAloneAtItsPlaceForTwoSeconds) {
     ASSERT_TRUE(phases().firstLogo) << "the screen never showed the first logo alone, on black, at ("
-                                    << intro().initialX << ", " << intro().posY << ")";
+                                    << intro().emblemX << ", " << intro().posY << ")";
     EXPECT_GE(longestShown(*phases().firstLogo), PHASE_WAIT - DISPLAY_LATENCY);
 }
 
