@@ -16,8 +16,8 @@ void printStartUp(const GameInProcess& game, const IntroRun& run) {
     std::printf("Start-up in this process, ms:");
     for (const auto& [step, ms] : game.startUp()) std::printf("  %s %.1f", step.c_str(), ms);
     double firstWait = 0;
-    for (const seams::Event& e : run.events) {
-        if (e.call == seams::Call::Rest) {
+    for (const timed_calls::Event& e : run.events) {
+        if (e.call == timed_calls::Call::Rest) {
             firstWait = e.entry;
             break;
         }

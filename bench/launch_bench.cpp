@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "allegro_pictures.h"
+#include "game_in_process.h"
 #include "game_run.h"
+#include "intro_phases.h"
 #include "velmorandia_dat.h"
 #include "x_server.h"
 
@@ -31,12 +33,6 @@ namespace {
 
 const int LAUNCHES = 15;
 const auto IDLE_WINDOW = 3s;
-const auto INTRO_TIMEOUT = 60s;
-
-double nowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The first logo where the timeline draws it, as the library loads it.
 struct FirstLogo {
@@ -120,14 +116,9 @@ void printFirstLogo(const XServer& server, const FirstLogo& logo) {
     XCloseDisplay(x);
 }
 
-const char* const PROMPT = "- Pulsa Escape para Salir -";
-
 void waitForPrompt(const XServer& server, GameRun& game) {
-    const Image prompt = allegro_pictures::text(PROMPT);
-    const auto shownNow = [&] {
-        return server.screenshot().contains(prompt, 1024 / 2 - prompt.width() / 2, 768 - 10);
-    };
-    if (!waitFor(shownNow, INTRO_TIMEOUT) || !game.process().running()) {
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    if (!waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT) || !game.process().running()) {
         throw std::runtime_error("the prompt never appeared");
     }
 }

@@ -13,14 +13,11 @@
 
 #include "file_growth.h"
 #include "intro_phases.h"
+#include "recorded_sound.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-const auto CAPTURE_INTERVAL = 20ms;
-const auto SOUND_POLL_INTERVAL = 2ms;
-const auto INTRO_TIMEOUT = 180s;
 
 double epochSeconds(SteadyTime time) {
     const auto wall = std::chrono::system_clock::now() + (time - std::chrono::steady_clock::now());
@@ -73,8 +70,8 @@ int main(int argc, char** argv) {
     }
     const IntroPictures intro(argv[1]);
     XServer server(std::getenv("DISPLAY"));
-    ScreenRecording recording(server, CAPTURE_INTERVAL);
-    FileGrowth growth(argv[2], SOUND_POLL_INTERVAL);
+    ScreenRecording recording(server, INTRO_CAPTURE_INTERVAL);
+    FileGrowth growth(argv[2], recorded_sound::POLL_INTERVAL);
 
     const bool prompt = waitForPrompt(recording, intro, static_cast<pid_t>(std::atol(argv[4])));
     recording.stop();

@@ -5,39 +5,24 @@
 #include <regex>
 #include <thread>
 
-#include "allegro_pictures.h"
 #include "game_run.h"
+#include "intro_phases.h"
+#include "trace_line.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const char* const PROMPT = "- Pulsa Escape para Salir -";
-const int PROMPT_CENTRE_X = 1024 / 2;
-const int PROMPT_TOP_Y = 768 - 10;
-
-// The intro lasts about 12 s; far beyond that the program hangs.
-const auto INTRO_TIMEOUT = 60s;
-
-bool promptShown(const XServer& server, const Image& prompt) {
-    return server.screenshot().contains(prompt, PROMPT_CENTRE_X - prompt.width() / 2, PROMPT_TOP_Y);
-}
-
-std::string errorLinePattern(const std::string& cause) {
-    return R"(\d{1,2}-\d{1,2}-\d{4} \d{1,2}:\d{1,2}:\d{1,2} VELMORANDIA: Error: Se ha producido un error en la aplicación - Excepción: )" +
-           cause + "\n";
-}
-
 TEST(Startup, PromptWaitsForEscapeHeldAtThePromptOnly) {
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
     XServer server;
     GameRun game(server);
-    const Image prompt = allegro_pictures::text(PROMPT);
 
     // An Escape pressed and released during the intro is forgotten.
     std::this_thread::sleep_for(500ms);
     server.holdKey("Escape", 200);
 
-    ASSERT_TRUE(waitFor([&] { return promptShown(server, prompt); }, INTRO_TIMEOUT))
+    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
         << "the prompt never appeared, white on black, centred on x=512 with its top at y=758";
     EXPECT_TRUE(game.process().running()) << "an Escape released before the prompt ended the run";
 

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "allegro_pictures.h"
 #include "datafile_bytes.h"
 #include "game_run.h"
+#include "intro_phases.h"
+#include "trace_line.h"
 #include "velmorandia_dat.h"
 
 using namespace std::chrono_literals;
@@ -28,20 +29,6 @@ namespace {
 const char* const EARLIER_LOG = "5-3-2024 9:7:3 VELMORANDIA: Información: de una partida anterior\n";
 const std::string NO_DATAFILE = "No se puede cargar \"velmorandia.dat\": ";
 const uint32_t BITMAP = datafileId('B', 'M', 'P', ' ');
-const auto INTRO_TIMEOUT = 60s;
-
-std::string regexEscape(const std::string& text) {
-    return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
-}
-
-// One time-stamped trace line with |text| after the stamp.
-std::string traceLine(const std::string& text) {
-    return R"(\d{1,2}-\d{1,2}-\d{4} \d{1,2}:\d{1,2}:\d{1,2} )" + regexEscape(text) + "\n";
-}
-
-std::string errorLine(const std::string& cause) {
-    return traceLine("VELMORANDIA: Error: Se ha producido un error en la aplicación - Excepción: " + cause);
-}
 
 std::string logPath(const std::string& directory) {
     return directory + "/logs/velmorandia.log";
@@ -115,7 +102,7 @@ void expectErrorEnd(GameRun& game, const std::string& logBefore, const std::stri
     const ExitStatus status = game.wait(std::chrono::seconds(60));
     EXPECT_TRUE(status.exited) << describe(status) << "\nstandard error: " << game.standardError();
     EXPECT_EQ(255, status.code);
-    EXPECT_TRUE(std::regex_match(game.standardOutput(), std::regex(errorLine(cause))))
+    EXPECT_TRUE(std::regex_match(game.standardOutput(), std::regex(errorLinePattern(regexEscape(cause)))))
         << "standard output was: " << game.standardOutput() << "\nexpected the cause: " << cause;
     EXPECT_EQ(logBefore, logState(game.directory()));
 }
@@ -298,12 +285,6 @@ TEST(OutOfMemory, CanvasOfTheTitle) {
     titleOutOfMemory(LARGE_PICTURE * 3 / 2, "No se puede crear el lienzo" + NO_BITMAP_END);
 }
 
-const char* const PROMPT = "- Pulsa Escape para Salir -";
-
-bool promptShown(const XServer& server, const Image& prompt) {
-    return server.screenshot().contains(prompt, 1024 / 2 - prompt.width() / 2, 768 - 10);
-}
-
 // The recording, 16 bits a sample, holds one value throughout, or nothing at all.
 bool silent(const std::string& sound) {
     for (size_t at = 2; at + 2 <= sound.size(); at += 2)
@@ -355,8 +336,8 @@ TEST_P(GoingOn, ThePresentationPlaysToThePromptAndEscapeEndsIt) {
     XServer server;
     std::string logBefore;
     GameRun game(server, withEarlierLog(c.prepare, logBefore, c.environment));
-    const Image prompt = allegro_pictures::text(PROMPT);
-    ASSERT_TRUE(waitFor([&] { return promptShown(server, prompt); }, INTRO_TIMEOUT))
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
         << "no prompt; standard output: " << game.standardOutput();
 
     server.pressKey("Escape");
@@ -367,7 +348,7 @@ TEST_P(GoingOn, ThePresentationPlaysToThePromptAndEscapeEndsIt) {
     if (c.output.empty()) {
         EXPECT_EQ("", game.standardOutput());
     } else {
-        EXPECT_TRUE(std::regex_match(game.standardOutput(), std::regex(traceLine(c.output))))
+        EXPECT_TRUE(std::regex_match(game.standardOutput(), std::regex(traceLinePattern(regexEscape(c.output)))))
             << "standard output was: " << game.standardOutput();
     }
     if (c.silent) {
@@ -395,12 +376,9 @@ std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
 // stands before it has begun to darken; the prompt.
 bool reach(const XServer& server, Moment moment) {
     if (moment == Moment::FirstLogo) return waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT);
-    if (moment == Moment::Prompt) {
-        const Image prompt = allegro_pictures::text(PROMPT);
-        return waitFor([&] { return promptShown(server, prompt); }, INTRO_TIMEOUT);
-    }
-    const Image caption = allegro_pictures::text("Presenta...");
-    auto captionShown = [&] { return server.screenshot().contains(caption, 1024 / 2 - caption.width() / 2, 768 / 2); };
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    if (moment == Moment::Prompt) return waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT);
+    auto captionShown = [&] { return showsCaption(server.screenshot(), intro); };
     return waitFor(captionShown, INTRO_TIMEOUT) && waitFor([&] { return !captionShown(); }, 10s);
 }
 

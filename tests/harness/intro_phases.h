@@ -1,10 +1,17 @@
 #ifndef HARNESS_INTRO_PHASES_H
 #define HARNESS_INTRO_PHASES_H
 
+#include <chrono>
 #include <optional>
 
 #include "intro_pictures.h"
 #include "screen_recording.h"
+
+// The intro lasts about 12 s, longer under a loaded Wine; far beyond that the program hangs.
+constexpr std::chrono::seconds INTRO_TIMEOUT{180};
+// Screenshots of the intro come at this rate at best: the slide's 10 ms frames
+// are not all caught, so the checks hold for every frame that is.
+constexpr std::chrono::milliseconds INTRO_CAPTURE_INTERVAL{20};
 
 // Where the phases of the intro lie in a recording of the screen, by the frames
 // that mark them, each the first after the one before: the first logo alone, the

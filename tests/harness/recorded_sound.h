@@ -1,6 +1,7 @@
 #ifndef HARNESS_RECORDED_SOUND_H
 #define HARNESS_RECORDED_SOUND_H
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ namespace recorded_sound {
 
 constexpr int FRAMES_PER_SECOND = 44100;
 constexpr int BYTES_PER_FRAME = 4;
+// How often the growing capture is polled to tell when each part of it was written.
+constexpr std::chrono::milliseconds POLL_INTERVAL{2};
 
 // None when the capture is silent throughout.
 std::optional<Audible> audible(const std::string& capturePath);

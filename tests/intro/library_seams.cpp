@@ -1,14 +1,13 @@
-// The wrappers that -Wl,--wrap=<function> puts between the intro (and these
-// tests) and the real functions; only code linked into the test executable
-// is redirected, the library's own internal calls are not.
+// What the intro (and these tests) call through the seams, logged and
+// forwarded, but for the scripted draws and the waits that are not slept.
 #include "library_seams.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <map>
+
+#include "seams.h"
 
 namespace {
 
@@ -111,139 +110,126 @@ void onAlphaBlender(std::function<void()> hook) {
 
 }  // namespace seams
 
-extern "C" {
+namespace {
 
-int __real_rand();
-void __real_srand(unsigned int seed);
-DATAFILE* __real_load_datafile(const char* filename);
-void __real_unload_datafile(DATAFILE* datos);
-BITMAP* __real_create_bitmap(int width, int height);
-void __real_destroy_bitmap(BITMAP* bitmap);
-void __real_clear_bitmap(BITMAP* bitmap);
-void __real_blit(BITMAP* source, BITMAP* dest, int source_x, int source_y, int dest_x, int dest_y,
-                 int width, int height);
-void __real_drawing_mode(int mode, BITMAP* pattern, int x_anchor, int y_anchor);
-void __real_set_burn_blender(int r, int g, int b, int a);
-void __real_set_write_alpha_blender();
-void __real_set_alpha_blender();
-SAMPLE* __real_load_sample(const char* filename);
-int __real_play_sample(const SAMPLE* spl, int vol, int pan, int freq, int loop);
-void __real_destroy_sample(SAMPLE* spl);
-void __real_textprintf_centre_ex(BITMAP* bmp, const FONT* f, int x, int y, int color, int bg,
-                                 const char* format, ...);
+class Recorder : public seams::Observer {
+public:
+    Recorder() { seams::observe(this); }
+    ~Recorder() { seams::observe(nullptr); }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
 
-int __wrap_rand() {
-    record("rand");
-    const int call = state().draws++;
-    if (!state().drawForCall) {
-        ADD_FAILURE() << "rand called without scripted draws";
-        return 0;
+    int rand() override {
+        record("rand");
+        const int call = state().draws++;
+        if (!state().drawForCall) {
+            ADD_FAILURE() << "rand called without scripted draws";
+            return 0;
+        }
+        // A multiple of 100 above the draw, so that only "% 100 + 200" gives r back.
+        return 4200 + state().drawForCall(call) - 200;
     }
-    // A multiple of 100 above the draw, so that only "% 100 + 200" gives r back.
-    return 4200 + state().drawForCall(call) - 200;
-}
 
-void __wrap_srand(unsigned int seed) {
-    record("srand");
-    state().seed = static_cast<std::time_t>(seed);
-    __real_srand(seed);
-}
-
-void __wrap_rest(unsigned int tyme) {
-    record("rest " + std::to_string(tyme));
-    if (state().restHook) state().restHook(tyme);
-}
-
-DATAFILE* __wrap_load_datafile(const char* filename) {
-    DATAFILE* datos = __real_load_datafile(filename);
-    record(std::string("load_datafile ") + filename + nameMade(datos, "datafile"));
-    if (state().recording && datos) {
-        for (int i = 0; datos[i].type != DAT_END; i++)
-            state().names[datos[i].dat] = seams::nameOf(datos) + "[" + std::to_string(i) + "]";
+    void srand(unsigned int seed) override {
+        record("srand");
+        state().seed = static_cast<std::time_t>(seed);
+        Observer::srand(seed);
     }
-    return datos;
-}
 
-void __wrap_unload_datafile(DATAFILE* datos) {
-    record("unload_datafile " + seams::nameOf(datos));
-    __real_unload_datafile(datos);
-}
+    void rest(unsigned int time) override {
+        record("rest " + std::to_string(time));
+        if (state().restHook) state().restHook(time);
+    }
 
-BITMAP* __wrap_create_bitmap(int width, int height) {
-    BITMAP* bitmap = __real_create_bitmap(width, height);
-    record("create_bitmap " + std::to_string(width) + "x" + std::to_string(height) +
-           nameMade(bitmap, "bitmap"));
-    return bitmap;
-}
+    DATAFILE* loadDatafile(const char* filename) override {
+        DATAFILE* datos = Observer::loadDatafile(filename);
+        record(std::string("load_datafile ") + filename + nameMade(datos, "datafile"));
+        if (state().recording && datos) {
+            for (int i = 0; datos[i].type != DAT_END; i++)
+                state().names[datos[i].dat] = seams::nameOf(datos) + "[" + std::to_string(i) + "]";
+        }
+        return datos;
+    }
 
-void __wrap_destroy_bitmap(BITMAP* bitmap) {
-    record("destroy_bitmap " + seams::nameOf(bitmap));
-    __real_destroy_bitmap(bitmap);
-}
+    void unloadDatafile(DATAFILE* datos) override {
+        record("unload_datafile " + seams::nameOf(datos));
+        Observer::unloadDatafile(datos);
+    }
 
-void __wrap_clear_bitmap(BITMAP* bitmap) {
-    record("clear_bitmap " + seams::nameOf(bitmap));
-    __real_clear_bitmap(bitmap);
-}
+    BITMAP* createBitmap(int width, int height) override {
+        BITMAP* bitmap = Observer::createBitmap(width, height);
+        record("create_bitmap " + std::to_string(width) + "x" + std::to_string(height) +
+               nameMade(bitmap, "bitmap"));
+        return bitmap;
+    }
 
-void __wrap_blit(BITMAP* source, BITMAP* dest, int source_x, int source_y, int dest_x, int dest_y,
-                 int width, int height) {
-    record("blit " + seams::nameOf(source) + " " + position(source_x, source_y) + " -> " +
-           seams::nameOf(dest) + " " + position(dest_x, dest_y) + " " + std::to_string(width) + "x" +
-           std::to_string(height));
-    __real_blit(source, dest, source_x, source_y, dest_x, dest_y, width, height);
-}
+    void destroyBitmap(BITMAP* bitmap) override {
+        record("destroy_bitmap " + seams::nameOf(bitmap));
+        Observer::destroyBitmap(bitmap);
+    }
 
-void __wrap_drawing_mode(int mode, BITMAP* pattern, int x_anchor, int y_anchor) {
-    record("drawing_mode " + std::to_string(mode) + " " + seams::nameOf(pattern) + " " +
-           position(x_anchor, y_anchor));
-    __real_drawing_mode(mode, pattern, x_anchor, y_anchor);
-}
+    void clearBitmap(BITMAP* bitmap) override {
+        record("clear_bitmap " + seams::nameOf(bitmap));
+        Observer::clearBitmap(bitmap);
+    }
 
-void __wrap_set_burn_blender(int r, int g, int b, int a) {
-    record("set_burn_blender " + std::to_string(r) + " " + std::to_string(g) + " " +
-           std::to_string(b) + " " + std::to_string(a));
-    __real_set_burn_blender(r, g, b, a);
-}
+    void blit(BITMAP* source, BITMAP* dest, int sourceX, int sourceY, int destX, int destY, int width,
+              int height) override {
+        record("blit " + seams::nameOf(source) + " " + position(sourceX, sourceY) + " -> " +
+               seams::nameOf(dest) + " " + position(destX, destY) + " " + std::to_string(width) + "x" +
+               std::to_string(height));
+        Observer::blit(source, dest, sourceX, sourceY, destX, destY, width, height);
+    }
 
-void __wrap_set_write_alpha_blender() {
-    record("set_write_alpha_blender");
-    __real_set_write_alpha_blender();
-}
+    void drawingMode(int mode, BITMAP* pattern, int xAnchor, int yAnchor) override {
+        record("drawing_mode " + std::to_string(mode) + " " + seams::nameOf(pattern) + " " +
+               position(xAnchor, yAnchor));
+        Observer::drawingMode(mode, pattern, xAnchor, yAnchor);
+    }
 
-void __wrap_set_alpha_blender() {
-    record("set_alpha_blender");
-    if (state().alphaBlenderHook) state().alphaBlenderHook();
-    __real_set_alpha_blender();
-}
+    void setBurnBlender(int r, int g, int b, int a) override {
+        record("set_burn_blender " + std::to_string(r) + " " + std::to_string(g) + " " +
+               std::to_string(b) + " " + std::to_string(a));
+        Observer::setBurnBlender(r, g, b, a);
+    }
 
-SAMPLE* __wrap_load_sample(const char* filename) {
-    SAMPLE* sample = __real_load_sample(filename);
-    record(std::string("load_sample ") + filename + nameMade(sample, "sample"));
-    return sample;
-}
+    void setWriteAlphaBlender() override {
+        record("set_write_alpha_blender");
+        Observer::setWriteAlphaBlender();
+    }
 
-int __wrap_play_sample(const SAMPLE* spl, int vol, int pan, int freq, int loop) {
-    record("play_sample " + seams::nameOf(spl) + " " + std::to_string(vol) + " " +
-           std::to_string(pan) + " " + std::to_string(freq) + " " + std::to_string(loop));
-    return __real_play_sample(spl, vol, pan, freq, loop);
-}
+    void setAlphaBlender() override {
+        record("set_alpha_blender");
+        if (state().alphaBlenderHook) state().alphaBlenderHook();
+        Observer::setAlphaBlender();
+    }
 
-void __wrap_destroy_sample(SAMPLE* spl) {
-    record("destroy_sample " + seams::nameOf(spl));
-    __real_destroy_sample(spl);
-}
+    SAMPLE* loadSample(const char* filename) override {
+        SAMPLE* sample = Observer::loadSample(filename);
+        record(std::string("load_sample ") + filename + nameMade(sample, "sample"));
+        return sample;
+    }
 
-void __wrap_textprintf_centre_ex(BITMAP* bmp, const FONT* f, int x, int y, int color, int bg,
-                                 const char* format, ...) {
-    char text[256];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    record("textprintf_centre_ex " + seams::nameOf(bmp) + (f == font ? " font " : " other font ") +
-           position(x, y) + " " + colour(color) + " on " + colour(bg) + " " + text);
-    __real_textprintf_centre_ex(bmp, f, x, y, color, bg, "%s", text);
-}
+    int playSample(const SAMPLE* sample, int volume, int pan, int frequency, int loop) override {
+        record("play_sample " + seams::nameOf(sample) + " " + std::to_string(volume) + " " +
+               std::to_string(pan) + " " + std::to_string(frequency) + " " + std::to_string(loop));
+        return Observer::playSample(sample, volume, pan, frequency, loop);
+    }
 
-}  // extern "C"
+    void destroySample(SAMPLE* sample) override {
+        record("destroy_sample " + seams::nameOf(sample));
+        Observer::destroySample(sample);
+    }
+
+    void textprintfCentreEx(BITMAP* bitmap, const FONT* f, int x, int y, int foreground, int background,
+                            const char* text) override {
+        record("textprintf_centre_ex " + seams::nameOf(bitmap) + (f == font ? " font " : " other font ") +
+               position(x, y) + " " + colour(foreground) + " on " + colour(background) + " " + text);
+        Observer::textprintfCentreEx(bitmap, f, x, y, foreground, background, text);
+    }
+};
+
+// Observes every call of the test executable from its start.
+Recorder recorder;
+
+}  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-// Link-time seams on the library and C runtime calls of the intro. Every
-// wrapped call is written to a log while recording and forwarded to the real
-// function, except two: rand returns the draws a test scripts, and rest
-// records its wait without sleeping.
+// The intro tests' observer on the seams (tests/seams): every wrapped call is
+// written to a log while recording and forwarded to the real function, except
+// two: rand returns the draws a test scripts, and rest records its wait
+// without sleeping.
 namespace seams {
 
 // Starts a fresh log, with no hooks and no scripted draws. Objects made while recording are named in the order

@@ -17,12 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Screenshots come at this rate at best: the slide's 10 ms frames are not all
-// caught, so the checks hold for every frame that is.
-const auto CAPTURE_INTERVAL = 20ms;
-const auto SOUND_POLL_INTERVAL = 2ms;
-// The intro lasts about 12 s; far beyond that the program hangs.
-const auto INTRO_TIMEOUT = 180s;
 // What the program waits before its next picture.
 const auto PHASE_WAIT = 2000ms;
 // How much later than drawn a picture may reach the X server, beyond what the
@@ -43,8 +37,8 @@ struct IntroRun {
     IntroPictures intro{VELMORANDIA_RUN_DIR};
     XServer server;
     GameRun game{server, {"", nullptr, {}, false}};
-    ScreenRecording recording{server, CAPTURE_INTERVAL};
-    FileGrowth sound{game.soundPath(), SOUND_POLL_INTERVAL};
+    ScreenRecording recording{server, INTRO_CAPTURE_INTERVAL};
+    FileGrowth sound{game.soundPath(), recorded_sound::POLL_INTERVAL};
     IntroPhases phases;
     bool promptShown = false;
     ExitStatus exit;

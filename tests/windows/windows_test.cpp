@@ -11,23 +11,12 @@
 
 #include "game_run.h"
 #include "intro_phases.h"
+#include "trace_line.h"
 #include "wine_run.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// Screenshots of the intro, as often as the native visual checks take them.
-const auto CAPTURE_INTERVAL = 20ms;
-// Far beyond the intro's length under a loaded Wine, the program hangs.
-const auto INTRO_TIMEOUT = 180s;
-
-std::string errorLine(const std::string& cause) {
-    const std::string day = "([1-9]|[12][0-9]|3[01])", month = "([1-9]|1[0-2])", hour = "([0-9]|1[0-9]|2[0-3])",
-                      sixty = "([0-9]|[1-5][0-9])";
-    return day + "-" + month + "-[0-9]{4} " + hour + ":" + sixty + ":" + sixty +
-           " VELMORANDIA: Error: Se ha producido un error en la aplicación - Excepción: " + cause + "\r\n";
-}
 
 TEST(WindowsExecutable, IsA32BitGuiProgramImportingOnlySystemDllsWithIconGroupA) {
     const std::string exe = VELMORANDIA_WINDOWS_RUN_DIR "/velmorandia.exe";
@@ -62,7 +51,7 @@ TEST(WindowsUnderWine, PlaysTheWholeIntroThenEndsOnEscapeHeldWithStatus0) {
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     XServer server;
     WineRun game(server);
-    ScreenRecording recording(server, CAPTURE_INTERVAL);
+    ScreenRecording recording(server, INTRO_CAPTURE_INTERVAL);
     game.start();
     waitFor([&] { return showsPrompt(recording.latest(), intro) || !game.process().running(); }, INTRO_TIMEOUT);
     const bool promptShown = showsPrompt(recording.latest(), intro);
@@ -122,7 +111,7 @@ TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(255, status.code) << "-1 is 255 to the shell";
     const std::string out = game.standardOutput();
-    EXPECT_TRUE(std::regex_match(out, std::regex(errorLine("Can not set video mode"))))
+    EXPECT_TRUE(std::regex_match(out, std::regex(errorLinePattern(regexEscape("Can not set video mode"), "\r\n"))))
         << "standard output was: " << out;
 }
 

@@ -1,12 +1,13 @@
-#ifndef BENCH_SEAMS_H
-#define BENCH_SEAMS_H
+#ifndef SEAMS_TIMED_CALLS_H
+#define SEAMS_TIMED_CALLS_H
 
 #include <vector>
 
-// Link-time seams around the library calls that the intro's code makes: each
-// call is timestamped on entry and exit, with the allocation count of the
-// main thread, and forwarded unchanged to the real function.
-namespace seams {
+// The library calls that the intro's code makes, observed through the seams
+// while recording: each call is timestamped on entry and exit, with the
+// allocation count of the main thread, and forwarded unchanged to the real
+// function.
+namespace timed_calls {
 
 enum class Call {
     Mostrar,  // the whole timeline, marked by the runner
@@ -34,8 +35,8 @@ struct Event {
     long allocationsAtExit;
 };
 
-// Forgets what was recorded; the calling thread becomes the one whose
-// allocations are counted.
+// Forgets what was recorded and observes the calls from now on; the calling
+// thread becomes the one whose allocations are counted.
 void startRecording();
 std::vector<Event> recorded();
 
@@ -51,6 +52,6 @@ private:
     Event* event_;
 };
 
-}  // namespace seams
+}  // namespace timed_calls
 
 #endif

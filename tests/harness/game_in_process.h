@@ -1,5 +1,5 @@
-#ifndef BENCH_GAME_IN_PROCESS_H
-#define BENCH_GAME_IN_PROCESS_H
+#ifndef HARNESS_GAME_IN_PROCESS_H
+#define HARNESS_GAME_IN_PROCESS_H
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
-#ifndef BENCH_ALLOCATION_COUNTER_H
-#define BENCH_ALLOCATION_COUNTER_H
+#ifndef SEAMS_ALLOCATION_COUNTER_H
+#define SEAMS_ALLOCATION_COUNTER_H
 
 // Counts the allocations of one thread, the library's own included: malloc
 // and its kin are defined in this executable, so every caller in the process

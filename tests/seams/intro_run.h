@@ -1,11 +1,11 @@
-#ifndef BENCH_INTRO_RUN_H
-#define BENCH_INTRO_RUN_H
+#ifndef SEAMS_INTRO_RUN_H
+#define SEAMS_INTRO_RUN_H
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "seams.h"
+#include "timed_calls.h"
 
 // Where the time of the intro goes.
 enum class Share {
@@ -45,15 +45,15 @@ struct IntroReport {
 };
 
 // The real timeline of the game, on the Presentacion built as the game builds
-// it, observed through the seams; the library must be started.
+// it, observed through the seams (timed_calls); the library must be started.
 struct IntroRun {
     double constructionMs = 0;  // the Presentacion built: datafile loaded, layout, canvas
-    std::vector<seams::Event> events;
+    std::vector<timed_calls::Event> events;
 };
 IntroRun runIntro();
 
 // Splits the observed run into its six phases and each phase's time and
 // allocations into shares.
-IntroReport analyse(const std::vector<seams::Event>& events);
+IntroReport analyse(const std::vector<timed_calls::Event>& events);
 
 #endif

@@ -5,8 +5,8 @@
 #include "Presentacion.h"
 #include "game_in_process.h"
 
-using seams::Call;
-using seams::Event;
+using timed_calls::Call;
+using timed_calls::Event;
 
 const char* shareName(Share share) {
     static const char* const names[SHARES] = {"wait", "mask", "fill", "sprite",
@@ -36,12 +36,12 @@ IntroRun runIntro() {
     const double start = nowMs();
     Presentacion presentacion;
     run.constructionMs = nowMs() - start;
-    seams::startRecording();
+    timed_calls::startRecording();
     {
-        seams::Observed observed(Call::Mostrar);
+        timed_calls::Observed observed(Call::Mostrar);
         presentacion.mostrar();
     }
-    run.events = seams::recorded();
+    run.events = timed_calls::recorded();
     return run;
 }
 
