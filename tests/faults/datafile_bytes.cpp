@@ -3,11 +3,12 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "allegro_pictures.h"
+#include "game_run.h"
 
 namespace {
 void putLong(std::vector<unsigned char>& out, uint32_t value) {
@@ -166,7 +167,7 @@ void saveFile(const std::string& path, const std::vector<unsigned char>& bytes) 
 }
 
 std::vector<unsigned char> loadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    if (!std::filesystem::is_regular_file(path)) throw std::runtime_error("cannot read " + path);
+    const std::string bytes = readFile(path);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }

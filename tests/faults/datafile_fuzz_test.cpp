@@ -17,6 +17,7 @@
 #include "ArchivoDatos.h"
 #include "allegro_pictures.h"
 #include "datafile_bytes.h"
+#include "game_run.h"
 
 namespace {
 
@@ -61,9 +62,7 @@ std::string describeStatus(int status) {
 // Runs every variant in a child of its own, a few at a time; returns how each ended.
 std::vector<int> runAll(const std::vector<Variant>& variants) {
     allegro_pictures::startWithoutDisplay();
-    char pattern[] = "/tmp/velmorandia-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-    const std::string directory = pattern;
+    const std::string directory = makeScratchDirectory("fuzz");
     const size_t parallel = std::max(2L, sysconf(_SC_NPROCESSORS_ONLN));
     std::vector<int> statuses(variants.size());
     std::map<pid_t, size_t> running;
@@ -83,7 +82,7 @@ std::vector<int> runAll(const std::vector<Variant>& variants) {
         running[pid] = i;
     }
     while (!running.empty()) reapOne();
-    rmdir(directory.c_str());
+    removeScratchDirectory(directory);
     return statuses;
 }
 
@@ -211,14 +210,9 @@ class NestedDatafile : public ::testing::Test {
 protected:
     void SetUp() override {
         allegro_pictures::startWithoutDisplay();
-        char pattern[] = "/tmp/velmorandia-nested-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        directory = pattern;
+        directory = makeScratchDirectory("nested");
     }
-    void TearDown() override {
-        std::remove(path().c_str());
-        rmdir(directory.c_str());
-    }
+    void TearDown() override { removeScratchDirectory(directory); }
     std::string path() const { return directory + "/velmorandia.dat"; }
     // Throws what the check throws; the datafile is unloaded again.
     void load(int levels) {

@@ -85,12 +85,23 @@ void Process::signal(int number) const {
 }
 
 std::string Process::output(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) throw std::runtime_error("popen: " + command);
+    int status = 0;
+    std::string text = output(command, status);
+    if (status == -1) throw std::runtime_error("popen: " + command);
+    return text;
+}
+
+std::string Process::output(const std::string& command, int& status) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return "";
+    }
     std::string text;
     std::array<char, 4096> buffer;
     size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) text.append(buffer.data(), n);
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
+    status = pclose(pipe);
     return text;
 }
 

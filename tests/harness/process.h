@@ -38,6 +38,8 @@ public:
 
     // Runs a shell command and returns what it printed.
     static std::string output(const std::string& command);
+    // The same, with the command's wait status in |status| (-1 when it could not start).
+    static std::string output(const std::string& command, int& status);
     // Runs a shell command; throws when it fails.
     static void run(const std::string& command);
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "Excepcion.h"
 #include "Reloj.h"
 #include "Traza.h"
+#include "game_run.h"
 
 namespace fs = std::filesystem;
 
@@ -70,11 +70,6 @@ void llamar(const Operacion& operacion, bool porPuntero, const std::string& mens
     }
 }
 
-std::string leer(const fs::path& ruta) {
-    std::ifstream archivo(ruta, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>());
-}
-
 // What reached each sink during one call, read as soon as the call returned.
 struct Escrito {
     std::string archivo;
@@ -97,9 +92,7 @@ struct Escrito {
 class TrazaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string plantilla = (fs::temp_directory_path() / "traza-XXXXXX").string();
-        ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
-        directorio = plantilla;
+        directorio = makeScratchDirectory("traza");
         log = directorio / "velmorandia.log";
     }
 
@@ -107,13 +100,13 @@ protected:
         Traza::activarTraza(true);
         Traza::ponerSalidaEstandar(false);
         Traza::terminar();
-        fs::remove_all(directorio);
+        removeScratchDirectory(directorio);
     }
 
     // Runs the call with descriptor 1 on a file of its own; the log and that file are read
     // before anything else is flushed, so only what the facility flushed itself is seen.
     Escrito escribir(const std::function<void()>& llamada) {
-        const std::string previo = leer(log);
+        const std::string previo = readFile(log);
         const fs::path capturada = directorio / "salida-estandar";
         std::fflush(stdout);
         // Fully buffered, as when standard output is a file or a pipe, also on a terminal.
@@ -124,8 +117,8 @@ protected:
         dup2(destino, STDOUT_FILENO);
         Escrito escrito;
         escrito.reloj = medir(llamada);
-        escrito.salidaEstandar = leer(capturada);
-        const std::string actual = leer(log);
+        escrito.salidaEstandar = readFile(capturada);
+        const std::string actual = readFile(log);
         dup2(guardada, STDOUT_FILENO);
         close(guardada);
         close(destino);
@@ -207,26 +200,26 @@ TEST_F(TrazaTest, IniciarCreaOAbreParaAnadirSinTruncarNiEscribir) {
 
         Traza::iniciar(log.c_str());
         EXPECT_TRUE(fs::exists(log));
-        EXPECT_EQ(leer(log), contenido);
+        EXPECT_EQ(readFile(log), contenido);
 
         // Standard output selected: the open log receives nothing.
         Traza::ponerSalidaEstandar(true);
         const Escrito enSalida = escribir([] { Traza::escribirMensaje("uno"); });
         EXPECT_TRUE(esLineaSellada(enSalida.salidaEstandar, "VELMORANDIA: Informaci\xC3\xB3n: uno",
                                    enSalida.reloj));
-        EXPECT_EQ(leer(log), contenido);
+        EXPECT_EQ(readFile(log), contenido);
 
         // Back to the log, which stayed open; and once more after closing and opening it again.
         Traza::ponerSalidaEstandar(false);
         const Escrito primera = escribir([] { Traza::escribirAviso("dos"); });
         Traza::terminar();
-        EXPECT_EQ(leer(log), contenido + primera.archivo);
+        EXPECT_EQ(readFile(log), contenido + primera.archivo);
         Traza::iniciar(log.c_str());
         const Escrito segunda = escribir([] { Traza::escribirAviso("tres"); });
         Traza::terminar();
         EXPECT_TRUE(esLineaSellada(primera.archivo, "VELMORANDIA: Aviso: dos", primera.reloj));
         EXPECT_TRUE(esLineaSellada(segunda.archivo, "VELMORANDIA: Aviso: tres", segunda.reloj));
-        EXPECT_EQ(leer(log), contenido + primera.archivo + segunda.archivo);
+        EXPECT_EQ(readFile(log), contenido + primera.archivo + segunda.archivo);
     }
 }
 

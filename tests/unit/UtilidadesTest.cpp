@@ -6,6 +6,7 @@
 
 #include "Reloj.h"
 #include "Utilidades.h"
+#include "process.h"
 
 TEST(UtilidadesTest, DeEnteroAStringEscribeElDecimalSinRellenoNiSigno) {
     static_assert(LONG_MAX == 9223372036854775807L, "the table assumes a 64-bit long");
@@ -61,23 +62,6 @@ TEST(UtilidadesTest, FechaYFechaHoraCoincidenEnElMismoSegundo) {
     FAIL() << "no pair of calls fell within one second";
 }
 
-namespace {
-std::string salidaDe(const std::string& orden, int& estado) {
-    std::string salida;
-    FILE* tuberia = popen(orden.c_str(), "r");
-    if (tuberia == nullptr) {
-        estado = -1;
-        return salida;
-    }
-    char bloque[256];
-    for (std::size_t leidos; (leidos = std::fread(bloque, 1, sizeof bloque, tuberia)) > 0;) {
-        salida.append(bloque, leidos);
-    }
-    estado = pclose(tuberia);
-    return salida;
-}
-}
-
 // faketime's absolute form stops the clock at the given local time. The zone lies east of
 // UTC, so a stamp taken from UTC instead of local time would show the day before.
 TEST(UtilidadesTest, SellosBajoUnRelojDetenidoEnFechasLimite) {
@@ -92,9 +76,9 @@ TEST(UtilidadesTest, SellosBajoUnRelojDetenidoEnFechasLimite) {
     };
     for (const auto& caso : casos) {
         int estado = 0;
-        const std::string salida = salidaDe(std::string("TZ=XYZ-5 '") + FAKETIME_PROGRAM + "' -f '" +
-                                                caso.momento + "' '" + PROGRAMA_SELLOS + "'",
-                                            estado);
+        const std::string salida = Process::output(std::string("TZ=XYZ-5 '") + FAKETIME_PROGRAM + "' -f '" +
+                                                       caso.momento + "' '" + PROGRAMA_SELLOS + "'",
+                                                   estado);
         EXPECT_EQ(estado, 0) << caso.momento;
         EXPECT_EQ(salida, std::string(caso.sello) + " VELMORANDIA: Aviso: abc\n" + caso.sello + "\n" +
                               caso.hora + "\n");
