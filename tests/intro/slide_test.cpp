@@ -96,20 +96,42 @@ TEST(Slide, WorkedExamplesOnTheSampleSizes) {
     }
 }
 
-TEST(Slide, APieceAtItsTargetEndsTheSlideOnTheFirstCallWithoutADraw) {
-    const Sizes cases[] = {
-        {400, 100, 200, 300, 100, 150},  // left piece at 0
-        {400, 100, 200, 150, 100, 300},  // right piece at 100
+// The first call from the layout's start positions, with one draw: a piece
+// that starts at its target ends the slide before any draw is made.
+TEST(Slide, TheFirstCallFromTheStartPositions) {
+    struct Positions {
+        int left, right;
     };
-    for (const Sizes& sizes : cases) {
-        SCOPED_TRACE("left piece " + std::to_string(sizes.L) + ", right piece " +
-                     std::to_string(sizes.R));
-        GameFiles files(sizes);
+    struct Case {
+        const char* what;
+        Sizes sizes;
+        int r;
+        Positions before, after;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"the left piece at its target", {400, 100, 200, 300, 100, 150}, 250, {0, 100}, {0, 100}, true},
+        {"the right piece at its target", {400, 100, 200, 150, 100, 300}, 250, {150, 100}, {150, 100}, true},
+        // Only the left piece's new position is taken as an absolute value.
+        {"the left piece from a negative x", {400, 100, 200, 320, 100, 150}, 250, {-20, 100}, {19, 109}, false},
+        {"the right piece from a negative x: an emblem wider than the canvas",
+         {400, 100, 440, 150, 100, 150}, 250, {270, -20}, {252, -3}, false},
+        // With r = 291, 473 x (1 - s) is 437.00002 for pi to five decimals and
+        // 436.99999 for the full value (or a divisor of 11999).
+        {"the slide's own constants", {800, 100, 200, 27, 100, 150}, 291, {473, 300}, {437, 326}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFiles files(c.sizes);
         Presentacion p;
         startOnBlackCanvas(p);
-        drawAlways(250);
-        EXPECT_TRUE(frame(p));
-        EXPECT_EQ(0, seams::drawsMade());
+        ASSERT_EQ(c.before.left, A::disposicion(p).xIzquierda);
+        ASSERT_EQ(c.before.right, A::disposicion(p).xDerecha);
+        drawAlways(c.r);
+        EXPECT_EQ(c.ends, frame(p));
+        EXPECT_EQ(c.after.left, A::disposicion(p).xIzquierda);
+        EXPECT_EQ(c.after.right, A::disposicion(p).xDerecha);
+        EXPECT_EQ(c.ends ? 0 : 1, seams::drawsMade());
     }
 }
 
@@ -149,43 +171,6 @@ TEST(Slide, ALeftPieceAtOneReachesZeroWithAnyDrawAndTheNextCallEnds) {
         EXPECT_TRUE(frame(p));
         EXPECT_EQ(1, seams::drawsMade());
     }
-}
-
-// Only the left piece's new position is taken as an absolute value.
-TEST(Slide, FromANegativeXOnlyTheLeftPieceIsPutAtAPositiveOne) {
-    struct Case {
-        Sizes sizes;
-        int left, right;  // before the call
-        int newLeft, newRight;
-    };
-    const Case cases[] = {
-        {{400, 100, 200, 320, 100, 150}, -20, 100, 19, 109},
-        {{400, 100, 440, 150, 100, 150}, 270, -20, 252, -3},  // an emblem wider than the canvas
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("from " + std::to_string(c.left) + " and " + std::to_string(c.right));
-        GameFiles files(c.sizes);
-        Presentacion p;
-        startOnBlackCanvas(p);
-        ASSERT_EQ(c.left, A::disposicion(p).xIzquierda);
-        ASSERT_EQ(c.right, A::disposicion(p).xDerecha);
-        drawAlways(250);
-        EXPECT_FALSE(frame(p));
-        EXPECT_EQ(c.newLeft, A::disposicion(p).xIzquierda);
-        EXPECT_EQ(c.newRight, A::disposicion(p).xDerecha);
-    }
-}
-
-// With r = 291, 473 x (1 - s) is 437.00002 for pi to five decimals and
-// 436.99999 for the full value (or a divisor of 11999).
-TEST(Slide, TheFractionIsTakenWithTheSlidesOwnConstants) {
-    GameFiles files({800, 100, 200, 27, 100, 150});
-    Presentacion p;
-    startOnBlackCanvas(p);
-    ASSERT_EQ(473, A::disposicion(p).xIzquierda);
-    drawAlways(291);
-    EXPECT_FALSE(frame(p));
-    EXPECT_EQ(437, A::disposicion(p).xIzquierda);
 }
 
 TEST(Slide, ARightPieceWhoseTargetLiesToItsLeftLandsOnItAndEndsTheSlide) {
