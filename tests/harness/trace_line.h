@@ -5,7 +5,8 @@
 
 // Regular expressions for the lines that the program's trace writes to
 // standard output: the stamp "day-month-year hour:minute:second" without
-// leading zeros, a space, the text and the line end.
+// leading zeros, a space, the text and the line end. The stamp's groups do
+// not capture, so that the first group is the text's own.
 
 // |text| with the characters that a regular expression gives a meaning escaped.
 std::string regexEscape(const std::string& text);
