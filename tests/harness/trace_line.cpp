@@ -16,6 +16,5 @@ std::string traceLinePattern(const std::string& textPattern, const std::string& 
 
 std::string errorLinePattern(const std::string& causePattern, const std::string& end) {
     return traceLinePattern(
-        regexEscape("VELMORANDIA: Error: Se ha producido un error en la aplicación - Excepción: ") + causePattern,
-        end);
+        regexEscape("VELMORANDIA: Error: Se ha producido un error en la aplicación - Excepción: ") + causePattern, end);
 }

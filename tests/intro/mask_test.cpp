@@ -20,6 +20,8 @@ TEST_F(Mask, AlphaIsTheBrightnessValueAboveTheLevel) {
     struct Case {
         int r, g, b, level, alpha;
     };
+    // One case a row, whatever the formatter would pack.
+    // clang-format off
     const Case cases[] = {
         {255, 255, 0, 255, 0},      // brightness equal to the level
         {255, 255, 255, 255, 127},  // 382 - 255
@@ -39,6 +41,7 @@ TEST_F(Mask, AlphaIsTheBrightnessValueAboveTheLevel) {
         {3, 0, 0, 1, 0},            // an odd sum is halved downwards
         {4, 0, 0, 1, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
                      std::to_string(c.b) + ") at level " + std::to_string(c.level));

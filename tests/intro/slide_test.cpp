@@ -114,8 +114,8 @@ TEST(Slide, TheFirstCallFromTheStartPositions) {
         {"the right piece at its target", {400, 100, 200, 150, 100, 300}, 250, {150, 100}, {150, 100}, true},
         // Only the left piece's new position is taken as an absolute value.
         {"the left piece from a negative x", {400, 100, 200, 320, 100, 150}, 250, {-20, 100}, {19, 109}, false},
-        {"the right piece from a negative x: an emblem wider than the canvas",
-         {400, 100, 440, 150, 100, 150}, 250, {270, -20}, {252, -3}, false},
+        // An emblem wider than the canvas.
+        {"the right piece from a negative x", {400, 100, 440, 150, 100, 150}, 250, {270, -20}, {252, -3}, false},
         // With r = 291, 473 x (1 - s) is 437.00002 for pi to five decimals and
         // 436.99999 for the full value (or a divisor of 11999).
         {"the slide's own constants", {800, 100, 200, 27, 100, 150}, 291, {473, 300}, {437, 326}, false},

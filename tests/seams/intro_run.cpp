@@ -9,7 +9,7 @@ using timed_calls::Call;
 using timed_calls::Event;
 
 const char* shareName(Share share) {
-    static const char* const names[SHARES] = {"wait", "mask", "fill", "sprite",
+    static const char* const names[SHARES] = {"wait", "mask",           "fill",   "sprite",
                                               "copy", "copy to screen", "set-up", "glue"};
     return names[static_cast<int>(share)];
 }
@@ -49,20 +49,27 @@ namespace {
 
 Share inside(Call call) {
     switch (call) {
-        case Call::Rest: return Share::Wait;
-        case Call::Blit: return Share::Copy;
-        case Call::BlitToScreen: return Share::CopyToScreen;
-        case Call::ClearBitmap:
-        case Call::Makecol:
-        case Call::SetBurnBlender: return Share::Fill;
-        case Call::SetAlphaBlender:
-        case Call::Rand: return Share::Sprite;
-        case Call::LoadSample:
-        case Call::PlaySample:
-        case Call::DestroySample:
-        case Call::CreateBitmap:
-        case Call::DestroyBitmap: return Share::SetUp;
-        case Call::Mostrar: break;
+    case Call::Rest:
+        return Share::Wait;
+    case Call::Blit:
+        return Share::Copy;
+    case Call::BlitToScreen:
+        return Share::CopyToScreen;
+    case Call::ClearBitmap:
+    case Call::Makecol:
+    case Call::SetBurnBlender:
+        return Share::Fill;
+    case Call::SetAlphaBlender:
+    case Call::Rand:
+        return Share::Sprite;
+    case Call::LoadSample:
+    case Call::PlaySample:
+    case Call::DestroySample:
+    case Call::CreateBitmap:
+    case Call::DestroyBitmap:
+        return Share::SetUp;
+    case Call::Mostrar:
+        break;
     }
     return Share::Glue;
 }
@@ -79,7 +86,7 @@ Share between(Call before, Call after) {
     if (before == Call::Blit && after == Call::SetAlphaBlender) return Share::Mask;
     // The assembled logo onto the canvas before the burn-out's first fill; empty in fade-in frames.
     if (before == Call::SetBurnBlender && after == Call::Makecol) return Share::Sprite;
-    if (before == Call::LoadSample && after == Call::Rest) return Share::Sprite;  // the first logo
+    if (before == Call::LoadSample && after == Call::Rest) return Share::Sprite;                 // the first logo
     if (before == Call::BlitToScreen && after == Call::ClearBitmap) return Share::CopyToScreen;  // release
     return Share::Glue;
 }

@@ -19,8 +19,7 @@ int __real_makecol(int red, int green, int blue);
 void __real_set_burn_blender(int r, int g, int b, int a);
 void __real_set_write_alpha_blender();
 void __real_set_alpha_blender();
-void __real_textprintf_centre_ex(BITMAP* bmp, const FONT* f, int x, int y, int color, int bg, const char* format,
-                                 ...);
+void __real_textprintf_centre_ex(BITMAP* bmp, const FONT* f, int x, int y, int color, int bg, const char* format, ...);
 SAMPLE* __real_load_sample(const char* filename);
 int __real_play_sample(const SAMPLE* spl, int vol, int pan, int freq, int loop);
 void __real_destroy_sample(SAMPLE* spl);
@@ -173,8 +172,7 @@ void __wrap_set_alpha_blender() {
 }
 
 // Formatted into a buffer on the stack: a frame's call allocates nothing.
-void __wrap_textprintf_centre_ex(BITMAP* bmp, const FONT* f, int x, int y, int color, int bg, const char* format,
-                                 ...) {
+void __wrap_textprintf_centre_ex(BITMAP* bmp, const FONT* f, int x, int y, int color, int bg, const char* format, ...) {
     char text[256];
     va_list arguments;
     va_start(arguments, format);

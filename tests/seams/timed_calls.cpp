@@ -108,4 +108,3 @@ Observed::~Observed() {
 }
 
 }  // namespace timed_calls
-
