@@ -209,10 +209,12 @@ const Refusal REFUSALS[] = {
                                             fs::perms::others_read | fs::perms::others_exec);
          return player.home();
      }},
-    // A home made read-only after a first start: its directory is there, its logs/ not writable.
+    // A home made read-only after a first start: the directory is complete, its logs/ not writable.
     {"ReadOnlyGameDirectory",
      [](const Player& player) {
          fs::create_directories(player.gameDirectory() + "/logs");
+         for (const char* file : {"velmorandia.dat", "inicio.wav"})
+             fs::create_symlink(installedGameFiles() + "/" + file, player.gameDirectory() + "/" + file);
          Process::run("chown -R --reference='" + player.home() + "' '" + player.home() + "' && chmod -R a-w '" +
                       player.home() + "'");
          return player.home();
