@@ -18,8 +18,9 @@ refuse() {
     exit 1
 }
 
-# The installed tree, from this script's place in it: PREFIX/games/velmorandia.
-prefix=$(cd "$(dirname "$0")/.." && pwd -P)
+# The installed tree, from this script's place in it, PREFIX/games/velmorandia, wherever a link
+# to it lies.
+prefix=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd -P)
 binary=$prefix/lib/games/$PROGRAM/$PROGRAM
 data=$prefix/share/games/$PROGRAM
 
