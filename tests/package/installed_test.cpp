@@ -185,6 +185,23 @@ TEST(InstalledGame, NamesItsWindowForTheDesktopEntry) {
     EXPECT_NE(std::string::npos, names.find("WM_NAME(STRING) = \"velmorandia\"\n")) << names;
 }
 
+// A directory made by an install elsewhere: its links are made again, its log stays.
+TEST(InstalledGame, RelinksThePlayersDirectoryOfAnEarlierInstall) {
+    XServer server;
+    Player player;
+    const std::string game = player.gameDirectory();
+    fs::create_directories(game + "/logs");
+    std::ofstream(game + "/logs/velmorandia.log") << "de una partida anterior\n";
+    for (const char* file : {"velmorandia.dat", "inicio.wav"})
+        fs::create_symlink(std::string("/opt/gone/") + file, game + "/" + file);
+    if (geteuid() == 0) Process::run("chown -R nobody:nogroup '" + player.home() + "'");
+
+    const auto run = player.launch(server);
+    playToThePromptAndQuit({{server, *run, player.output("game", "err")}});
+    expectThePlayersDirectory(player);
+    EXPECT_EQ("de una partida anterior\n", readFile(game + "/logs/velmorandia.log"));
+}
+
 // Both make the player's directory at the same moment: neither may see it half made.
 TEST(InstalledGame, TwoLaunchesAtOnceBothPlay) {
     XServer first, second;
