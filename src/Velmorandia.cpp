@@ -7,6 +7,10 @@
 #include "Presentacion.h"
 #include "Traza.h"
 
+#ifdef ALLEGRO_WITH_XWINDOWS
+#include <xalleg.h>
+#endif
+
 int main() {
     return Velmorandia::main();
 }
@@ -21,6 +25,12 @@ Excepcion falloDeLaBiblioteca(const char* texto) {
 
 int Velmorandia::main() {
     try {
+#ifdef ALLEGRO_WITH_XWINDOWS
+        // Otherwise the window carries the class that every program on the library shares, and a
+        // desktop cannot match it to the game's entry. Only the start-up applies it to the window
+        // that the window manager sees; it merely keeps the names until then.
+        xwin_set_window_name("velmorandia", "Velmorandia");
+#endif
         // Nothing of the library may be called when it has not started, and
         // the Escape wait needs the keyboard.
         if (allegro_init() != 0) {

@@ -1,0 +1,265 @@
+// The installed package played as a player plays it: not root, a fresh home, started through
+// the launcher from a directory that has nothing to do with the game.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "game_run.h"
+#include "intro_phases.h"
+#include "process.h"
+#include "x_server.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The intro lasts about 12 s; far beyond that the program hangs.
+const auto INTRO_TIMEOUT = 60s;
+const char* const REFUSAL_START = "velmorandia: ";
+
+// package.install notes which launcher it installed: the system's, or one in a scratch root.
+std::string installedLauncher() {
+    std::string launcher = readFile(VELMORANDIA_PACKAGE_DIR "/launcher");
+    launcher.erase(launcher.find_last_not_of('\n') + 1);
+    return launcher;
+}
+
+// PREFIX/games/velmorandia: PREFIX/share/games/velmorandia holds the game's files.
+std::string installedGameFiles() {
+    return fs::path(installedLauncher()).parent_path().parent_path() / "share/games/velmorandia";
+}
+
+std::string sortedEntries(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const auto& name : names) list += name + " ";
+    return list;
+}
+
+// WM_CLASS and WM_NAME of the windows whose class is the game's, as xprop prints them.
+std::string gameWindowNames(const XServer& server) {
+    const std::string x = "DISPLAY=" + server.display() + " ";
+    std::istringstream ids(Process::output(x + "xdotool search --class '^Velmorandia$'"));
+    std::string names, id;
+    while (ids >> id) names += Process::output(x + "xprop -id " + id + " WM_CLASS WM_NAME");
+    return names;
+}
+
+// A player in scratch directories of their own: a fresh home and an unrelated working directory.
+// When the tests run as root the player is nobody, who owns both; otherwise the user running them.
+class Player {
+public:
+    Player() : base_(makeScratchDirectory("player")) {
+        fs::create_directory(home());
+        fs::create_directory(elsewhere());
+        std::ofstream(base_ + "/asound.conf") << "pcm.!default { type null }\n";
+        const char* const asNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+        std::ofstream(base_ + "/play") << "#!/bin/sh\nexec " << (geteuid() == 0 ? asNobody : "") << "'"
+                                       << installedLauncher() << "'\n";
+        Process::run("chmod 755 '" + base_ + "' '" + base_ + "/play' && chmod 644 '" + base_ + "/asound.conf'");
+        if (geteuid() == 0) Process::run("chown nobody:nogroup '" + home() + "' '" + elsewhere() + "'");
+    }
+    // A case may have made the home read-only.
+    ~Player() {
+        std::system(("chmod -R u+w '" + base_ + "'").c_str());
+        removeScratchDirectory(base_);
+    }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    std::string home() const { return base_ + "/home"; }
+    std::string elsewhere() const { return base_ + "/elsewhere"; }
+    std::string stateDirectory() const { return home() + "/.local/state"; }
+    std::string gameDirectory() const { return stateDirectory() + "/velmorandia"; }
+
+    // |homeVariable| is HOME as the launcher gets it; empty, it is unset.
+    std::unique_ptr<Process> launch(const XServer& server, const std::string& name,
+                                    const std::string& homeVariable) const {
+        const Process::Environment environment = {
+            {"DISPLAY", server.display()},       {"HOME", homeVariable},
+            {"XDG_STATE_HOME", ""},              {"ALLEGRO", ""},
+            {"ALSA_CONFIG_PATH", base_ + "/asound.conf"},
+        };
+        return std::make_unique<Process>(base_ + "/play", elsewhere(), environment, output(name, "out"),
+                                         output(name, "err"));
+    }
+    std::unique_ptr<Process> launch(const XServer& server, const std::string& name = "game") const {
+        return launch(server, name, home());
+    }
+    std::string output(const std::string& name, const std::string& stream) const {
+        return base_ + "/" + name + "." + stream;
+    }
+
+private:
+    std::string base_;
+};
+
+// A game launched on a display of its own.
+struct Run {
+    const XServer& server;
+    Process& game;
+    std::string errorPath;
+};
+
+// Waits until every run has shown |picture| at least once.
+bool everyRunShows(const std::vector<Run>& runs, bool (*picture)(const Image&, const IntroPictures&),
+                   const IntroPictures& intro) {
+    std::vector<bool> seen(runs.size());
+    return waitFor(
+        [&] {
+            for (size_t i = 0; i < runs.size(); i++)
+                if (!seen[i]) seen[i] = picture(runs[i].server.screenshot(), intro);
+            return std::find(seen.begin(), seen.end(), false) == seen.end();
+        },
+        INTRO_TIMEOUT);
+}
+
+std::string errors(const std::vector<Run>& runs) {
+    std::string text;
+    for (const Run& run : runs) text += "\n" + run.errorPath + ": " + readFile(run.errorPath);
+    return text;
+}
+
+// Plays every run to its prompt through the caption, then ends each with Escape.
+void playToThePromptAndQuit(const std::vector<Run>& runs) {
+    const IntroPictures intro(installedGameFiles());
+    ASSERT_TRUE(everyRunShows(runs, showsCaption, intro)) << "an intro never showed its caption" << errors(runs);
+    ASSERT_TRUE(everyRunShows(runs, showsPrompt, intro)) << "an intro never reached the prompt" << errors(runs);
+    for (const Run& run : runs) {
+        run.server.pressKey("Escape");
+        const ExitStatus status = run.game.wait(10s);
+        run.server.keyUp("Escape");
+        EXPECT_TRUE(status.exited) << describe(status);
+        EXPECT_EQ(0, status.code) << errors(runs);
+    }
+}
+
+// What the launcher leaves in a player's home after a run: the working directory with links
+// to the installed files and the player's own logs/ holding the log, and nothing else.
+void expectThePlayersDirectory(const Player& player) {
+    const std::string game = player.gameDirectory();
+    EXPECT_EQ("velmorandia ", sortedEntries(player.stateDirectory())) << "a half-made directory is left";
+    ASSERT_EQ("inicio.wav logs velmorandia.dat ", sortedEntries(game));
+    for (const char* file : {"velmorandia.dat", "inicio.wav"}) {
+        EXPECT_TRUE(fs::is_symlink(game + "/" + file)) << file;
+        EXPECT_EQ(installedGameFiles() + "/" + file, fs::read_symlink(game + "/" + file)) << file;
+    }
+    EXPECT_FALSE(fs::is_symlink(game + "/logs"));
+    struct stat home {}, log {};
+    ASSERT_EQ(0, stat(player.home().c_str(), &home));
+    ASSERT_EQ(0, stat((game + "/logs/velmorandia.log").c_str(), &log)) << "no log in " << game << "/logs";
+    EXPECT_EQ(home.st_uid, log.st_uid) << "the log is not the player's";
+    EXPECT_EQ("", sortedEntries(player.elsewhere())) << "the launch wrote into its working directory";
+}
+
+TEST(InstalledGame, PlaysForAPlayerWithAFreshHome) {
+    XServer server;
+    Player player;
+    const auto game = player.launch(server);
+    playToThePromptAndQuit({{server, *game, player.output("game", "err")}});
+    expectThePlayersDirectory(player);
+    EXPECT_EQ("", readFile(player.output("game", "out")));
+}
+
+TEST(InstalledGame, NamesItsWindowForTheDesktopEntry) {
+    XServer server;
+    Player player;
+    const auto game = player.launch(server);
+    std::string names;
+    EXPECT_TRUE(waitFor([&] { return !(names = gameWindowNames(server)).empty(); }, INTRO_TIMEOUT))
+        << "no window of class Velmorandia; stderr: " << readFile(player.output("game", "err"));
+    // The entry's StartupWMClass is this class.
+    EXPECT_NE(std::string::npos, names.find("WM_CLASS(STRING) = \"velmorandia\", \"Velmorandia\"\n")) << names;
+    EXPECT_NE(std::string::npos, names.find("WM_NAME(STRING) = \"velmorandia\"\n")) << names;
+}
+
+// A directory made by an install elsewhere: its links are made again, its log stays.
+TEST(InstalledGame, RelinksThePlayersDirectoryOfAnEarlierInstall) {
+    XServer server;
+    Player player;
+    const std::string game = player.gameDirectory();
+    fs::create_directories(game + "/logs");
+    std::ofstream(game + "/logs/velmorandia.log") << "de una partida anterior\n";
+    for (const char* file : {"velmorandia.dat", "inicio.wav"})
+        fs::create_symlink(std::string("/opt/gone/") + file, game + "/" + file);
+    if (geteuid() == 0) Process::run("chown -R nobody:nogroup '" + player.home() + "'");
+
+    const auto run = player.launch(server);
+    playToThePromptAndQuit({{server, *run, player.output("game", "err")}});
+    expectThePlayersDirectory(player);
+    EXPECT_EQ("de una partida anterior\n", readFile(game + "/logs/velmorandia.log"));
+}
+
+// Both make the player's directory at the same moment: neither may see it half made.
+TEST(InstalledGame, TwoLaunchesAtOnceBothPlay) {
+    XServer first, second;
+    Player player;
+    const auto one = player.launch(first, "one");
+    const auto other = player.launch(second, "other");
+    playToThePromptAndQuit({{first, *one, player.output("one", "err")}, {second, *other, player.output("other", "err")}});
+    expectThePlayersDirectory(player);
+}
+
+struct Refusal {
+    const char* name;
+    // Makes the home as the case wants it; returns HOME for the launcher, empty for unset.
+    std::string (*prepare)(const Player&);
+};
+
+const Refusal REFUSALS[] = {
+    {"ReadOnlyHome",
+     [](const Player& player) {
+         fs::permissions(player.home(), fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+         return player.home();
+     }},
+    // A home made read-only after a first start: the directory is complete, its logs/ not writable.
+    {"ReadOnlyGameDirectory",
+     [](const Player& player) {
+         fs::create_directories(player.gameDirectory() + "/logs");
+         for (const char* file : {"velmorandia.dat", "inicio.wav"})
+             fs::create_symlink(installedGameFiles() + "/" + file, player.gameDirectory() + "/" + file);
+         Process::run("chown -R --reference='" + player.home() + "' '" + player.home() + "' && chmod -R a-w '" +
+                      player.home() + "'");
+         return player.home();
+     }},
+    {"MissingHome", [](const Player& player) { return player.home() + "/gone"; }},
+    {"UnsetHome", [](const Player&) { return std::string(); }},
+};
+
+class RefusedHome : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedHome, GivesOneLineAndNoDirectory) {
+    XServer server;
+    Player player;
+    const std::string homeVariable = GetParam().prepare(player);
+    const std::string before = Process::output("ls -laR '" + player.home() + "'");
+    const auto game = player.launch(server, "game", homeVariable);
+    const ExitStatus status = game->wait(20s);
+    EXPECT_TRUE(status.exited) << describe(status);
+    EXPECT_NE(0, status.code);
+    const std::string err = readFile(player.output("game", "err"));
+    EXPECT_EQ(0u, err.find(REFUSAL_START)) << err;
+    EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+    EXPECT_EQ(before, Process::output("ls -laR '" + player.home() + "'")) << "the home was changed";
+    EXPECT_EQ("", sortedEntries(player.elsewhere()));
+    EXPECT_EQ("", readFile(player.output("game", "out"))) << "the game started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, RefusedHome, testing::ValuesIn(REFUSALS),
+                         [](const testing::TestParamInfo<Refusal>& refusal) { return refusal.param.name; });
+
+}  // namespace
