@@ -128,17 +128,21 @@ std::string boxArguments(const std::string& text) {
     return "-buttons\nOK:101\n-default\nOK\n-center\n" + shown + "\n\n";
 }
 
-// Waits for the library's message box, sees that it shows |text| and that the
-// error line waits for it, and closes it.
-void closeMessageBox(GameRun& game, const XServer& server, const std::string& text) {
+// Waits for the library's message box and sees that it shows |text| and that
+// the error line waits for it; returns the box's window, empty when none came.
+std::string messageBox(GameRun& game, const XServer& server, const std::string& text) {
     std::string box;
-    ASSERT_TRUE(waitFor([&] { return !(box = server.findWindows("Xmessage")).empty() || !game.process().running(); },
-                        INTRO_TIMEOUT) &&
-                !box.empty())
-        << "no message box; standard output: " << game.standardOutput();
+    waitFor([&] { return !(box = server.findWindows("Xmessage")).empty() || !game.process().running(); },
+            INTRO_TIMEOUT);
+    EXPECT_FALSE(box.empty()) << "no message box; standard output: " << game.standardOutput();
     EXPECT_EQ(boxArguments(text), game.messageBoxArguments());
     EXPECT_EQ("", game.standardOutput()) << "the error line came before the box was closed";
-    server.clickButton(box.substr(0, box.find('\n')));
+    return box.substr(0, box.find('\n'));
+}
+
+void closeMessageBox(GameRun& game, const XServer& server, const std::string& text) {
+    const std::string box = messageBox(game, server, text);
+    if (!box.empty()) server.clickButton(box);
 }
 
 enum class Box { Shown, None };
@@ -587,6 +591,18 @@ Preparation startedWith(const ClosedDescriptorsCase& c) {
     };
 }
 
+// Descriptors 0 to 2 of the running game lead where they led at its start,
+// or to /dev/null: to nothing that the game opened itself.
+void expectStandardDescriptorsKept(GameRun& game) {
+    for (int descriptor = 0; descriptor <= 2; descriptor++) {
+        std::error_code unreadable;
+        const std::string target = std::filesystem::read_symlink(
+            "/proc/" + std::to_string(game.process().pid()) + "/fd/" + std::to_string(descriptor), unreadable);
+        EXPECT_TRUE(target == "/dev/null" || target == game.path("stdout.txt") || target == game.path("stderr.txt"))
+            << "descriptor " << descriptor << " leads to " << (unreadable ? unreadable.message() : target);
+    }
+}
+
 // Nothing the X library says about a broken protocol stream.
 void expectNoXComplaint(const GameRun& game) {
     EXPECT_EQ(std::string::npos, game.standardError().find("X Error")) << game.standardError();
@@ -604,13 +620,17 @@ TEST_P(ClosedDescriptors, TheRunGoesAsWithThemOpen) {
         const Image prompt = allegro_pictures::text(PROMPT);
         ASSERT_TRUE(waitFor([&] { return promptShown(server, prompt); }, INTRO_TIMEOUT))
             << "no prompt; standard error: " << game.standardError();
+        expectStandardDescriptorsKept(game);
         server.pressKey("Escape");
         const ExitStatus status = game.wait(std::chrono::seconds(10));
         server.keyUp("Escape");
         EXPECT_TRUE(status.exited) << describe(status);
         EXPECT_EQ(0, status.code);
     } else {
-        closeMessageBox(game, server, NO_DATAFILE + "no existe");
+        const std::string box = messageBox(game, server, NO_DATAFILE + "no existe");
+        ASSERT_FALSE(box.empty());
+        expectStandardDescriptorsKept(game);
+        server.clickButton(box);
         const ExitStatus status = game.wait(std::chrono::seconds(20));
         EXPECT_TRUE(status.exited) << describe(status);
         EXPECT_EQ(255, status.code);
