@@ -1,6 +1,6 @@
 // The Windows build: what kind of executable it is, and the real run under
-// Wine on a private X server, from the intro to Escape, and the failure path
-// when the graphics mode cannot be set.
+// Wine on a private X server, from the intro to Escape, and the failure paths
+// when the graphics mode cannot be set and when the datafile is missing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,11 +22,17 @@ const auto CAPTURE_INTERVAL = 20ms;
 // Far beyond the intro's length under a loaded Wine, the program hangs.
 const auto INTRO_TIMEOUT = 180s;
 
+// |text| of ASCII characters as Wine's traces quote it.
+std::string traced(const std::string& text) {
+    return std::regex_replace(text, std::regex(R"(["\\])"), R"(\$&)");
+}
+
 std::string errorLine(const std::string& cause) {
     const std::string day = "([1-9]|[12][0-9]|3[01])", month = "([1-9]|1[0-2])", hour = "([0-9]|1[0-9]|2[0-3])",
                       sixty = "([0-9]|[1-5][0-9])";
     return day + "-" + month + "-[0-9]{4} " + hour + ":" + sixty + ":" + sixty +
-           " VELMORANDIA: Error: Se ha producido un error en la aplicación - Excepción: " + cause + "\r\n";
+           " VELMORANDIA: Error: Se ha producido un error en la aplicación - Excepción: " +
+           std::regex_replace(cause, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\r\n";
 }
 
 TEST(WindowsExecutable, IsA32BitGuiProgramImportingOnlySystemDllsWithIconGroupA) {
@@ -92,17 +98,18 @@ TEST(WindowsUnderWine, PlaysTheWholeIntroThenEndsOnEscapeHeldWithStatus0) {
     EXPECT_EQ("", readFile(log)) << "trace lines went to the log instead of standard output";
 }
 
-TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
-    XServer server(800, 600);  // has no 1024 x 768 mode to switch to
-    WineRun game(server);
-    game.start();
-
+// The library's message box shows |cause| (as Wine traces it) and holds the
+// run; once it is closed, one error line and status -1.
+void expectMessageBoxThenErrorLine(WineRun& game, const XServer& server, const std::string& cause) {
     std::vector<std::string> boxes;
     ASSERT_TRUE(waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); },
                         INTRO_TIMEOUT) &&
                 !boxes.empty())
         << "no message box; " << (game.process().running() ? "still running" : describe(game.wait(0s)))
         << "; stdout: " << game.standardOutput();
+
+    EXPECT_NE(std::string::npos, game.standardError().find("MSGBOX_OnInit L\"" + traced(cause) + "\""))
+        << "the box did not show: " << cause;
 
     // While the box is up the run waits: nothing on standard output yet.
     std::this_thread::sleep_for(1s);
@@ -122,8 +129,23 @@ TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(255, status.code) << "-1 is 255 to the shell";
     const std::string out = game.standardOutput();
-    EXPECT_TRUE(std::regex_match(out, std::regex(errorLine("Can not set video mode"))))
-        << "standard output was: " << out;
+    EXPECT_TRUE(std::regex_match(out, std::regex(errorLine(cause)))) << "standard output was: " << out;
+}
+
+TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
+    XServer server(800, 600);  // has no 1024 x 768 mode to switch to
+    WineRun game(server);
+    game.start();
+    expectMessageBoxThenErrorLine(game, server, "Can not set video mode");
+}
+
+// Started from a desktop, where no one reads standard output.
+TEST(WindowsUnderWine, MissingDatafileShowsTheMessageBoxThenOneErrorLine) {
+    XServer server;
+    WineRun game(server);
+    std::filesystem::remove(game.gamePath("velmorandia.dat"));
+    game.start();
+    expectMessageBoxThenErrorLine(game, server, "No se puede cargar \"velmorandia.dat\": no existe");
 }
 
 }  // namespace
