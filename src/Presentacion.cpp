@@ -68,7 +68,8 @@ Presentacion::Presentacion() {
 
     lienzo = create_bitmap(imagenCompleta->w, imagenCompleta->h);
     if (!lienzo) {
-        const Excepcion falta = sinImagen("el lienzo", imagenCompleta);  // the logo goes with the datafile
+        // The message is made while the logo, which goes with the datafile, still stands.
+        const Excepcion falta = sinImagen("el lienzo", imagenCompleta);
         unload_datafile(datos);
         throw falta;
     }
