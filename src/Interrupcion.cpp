@@ -18,6 +18,9 @@ void terminarPor(int senal) {
     std::raise(senal);
 }
 
+// A watchdog where the process can block outside a wait: a second after the
+// signal, the same signal ends it without the library's shutdown. Windows has
+// neither alarm() nor sigsetjmp(): there the signal waits for the next wait.
 #ifndef _WIN32
 const unsigned int PLAZO_SEGUNDOS = 1;
 
