@@ -4,25 +4,73 @@
 
 #include <csignal>
 
+#ifndef _WIN32
+#include <pthread.h>
+#include <setjmp.h>
+#include <unistd.h>
+#endif
+
 namespace {
 volatile std::sig_atomic_t senalRecibida = 0;
 
+void terminarPor(int senal) {
+    std::signal(senal, SIG_DFL);
+    std::raise(senal);
+}
+
+// A watchdog where the process can block outside a wait: a second after the
+// signal, the same signal ends it without the library's shutdown. Windows has
+// neither alarm() nor sigsetjmp(): there the signal waits for the next wait.
+#ifndef _WIN32
+const unsigned int PLAZO_SEGUNDOS = 1;
+
+pthread_t hiloPrincipal;
+sigjmp_buf finDeLaEspera;
+volatile std::sig_atomic_t esperando = 0;
+
+void vencerPlazo(int) {
+    terminarPor(senalRecibida);
+}
+#endif
+
 void anotar(int senal) {
+    if (senalRecibida) {
+        return;
+    }
     senalRecibida = senal;
+#ifndef _WIN32
+    alarm(PLAZO_SEGUNDOS);
+    // The library's rest() sleeps on after a signal; inside it the main
+    // thread holds nothing of the library's, so the wait is left at once.
+    if (esperando && pthread_equal(pthread_self(), hiloPrincipal)) {
+        siglongjmp(finDeLaEspera, 1);
+    }
+#endif
 }
 }  // namespace
 
 void Interrupcion::instalar() {
+#ifndef _WIN32
+    hiloPrincipal = pthread_self();
+    std::signal(SIGALRM, vencerPlazo);
+#endif
     std::signal(SIGTERM, anotar);
     std::signal(SIGINT, anotar);
 }
 
 void Interrupcion::esperar(unsigned int milisegundos) {
+#ifndef _WIN32
+    if (sigsetjmp(finDeLaEspera, 1) == 0) {
+        esperando = 1;
+        rest(milisegundos);
+    }
+    esperando = 0;
+#else
     rest(milisegundos);
+#endif
     if (senalRecibida) {
         const int senal = senalRecibida;
         allegro_exit();
-        std::signal(senal, SIG_DFL);
-        std::raise(senal);
+        terminarPor(senal);
     }
 }

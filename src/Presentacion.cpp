@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "ArchivoDatos.h"
@@ -21,6 +22,10 @@ const int OBJETO_IMAGEN_COMPLETA = 2;
 const int OBJETO_PIEZA_DERECHA = 3;
 const int OBJETO_IMAGEN_INICIAL = 4;
 const int IMAGENES = 5;
+
+// Locals of the timeline, released on every way out of it.
+using Sonido = std::unique_ptr<SAMPLE, decltype(&destroy_sample)>;
+using Imagen = std::unique_ptr<BITMAP, decltype(&destroy_bitmap)>;
 
 BITMAP* imagenDe(DATAFILE* datos, int objeto) {
     return static_cast<BITMAP*>(datos[objeto].dat);
@@ -63,8 +68,10 @@ Presentacion::Presentacion() {
 
     lienzo = create_bitmap(imagenCompleta->w, imagenCompleta->h);
     if (!lienzo) {
+        // The message is made while the logo, which goes with the datafile, still stands.
+        const Excepcion falta = sinImagen("el lienzo", imagenCompleta);
         unload_datafile(datos);
-        throw sinImagen("el lienzo", imagenCompleta);
+        throw falta;
     }
 }
 
@@ -118,7 +125,7 @@ void Presentacion::mostrar() {
     // Phase 1: the first logo alone.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     BITMAP* imagenTitulo = imagenDe(datos, OBJETO_TITULO);
-    SAMPLE* sonidoInicio = load_sample(ARCHIVO_SONIDO);
+    Sonido sonidoInicio(load_sample(ARCHIVO_SONIDO), destroy_sample);
     if (!sonidoInicio) {
         Traza::escribirAviso(std::string("No se puede cargar \"") + ARCHIVO_SONIDO +
                              "\": la presentación sigue sin sonido");
@@ -128,7 +135,7 @@ void Presentacion::mostrar() {
 
     // Phase 2: the sound, and the pieces slide apart until the assembled logo stands.
     if (sonidoInicio) {
-        play_sample(sonidoInicio, 128, 128, 1000, 0);
+        play_sample(sonidoInicio.get(), 128, 128, 1000, 0);
     }
     while (!moverImagenesSJ()) {
         Interrupcion::esperar(10);
@@ -151,7 +158,7 @@ void Presentacion::mostrar() {
     Interrupcion::esperar(2000);
 
     // Phase 5: the canvas at the title's size, the caption on it where it stands on screen.
-    BITMAP* imagenAuxiliar = create_bitmap(imagenTitulo->w, imagenTitulo->h);
+    Imagen imagenAuxiliar(create_bitmap(imagenTitulo->w, imagenTitulo->h), destroy_bitmap);
     if (!imagenAuxiliar) {
         throw sinImagen("la imagen auxiliar", imagenTitulo);
     }
@@ -167,16 +174,17 @@ void Presentacion::mostrar() {
     for (int nivel = 255; nivel >= 0; nivel -= 2) {
         set_burn_blender(128, 128, 128, 10);
         rectfill(lienzo, 0, 0, lienzo->w, lienzo->h, makecol(0, 0, 0));
-        blit(imagenTitulo, imagenAuxiliar, 0, 0, 0, 0, imagenTitulo->w, imagenTitulo->h);
-        hacerImagenTransparente(imagenAuxiliar, nivel);
+        blit(imagenTitulo, imagenAuxiliar.get(), 0, 0, 0, 0, imagenTitulo->w, imagenTitulo->h);
+        hacerImagenTransparente(imagenAuxiliar.get(), nivel);
         set_alpha_blender();
-        draw_trans_sprite(lienzo, imagenAuxiliar, lienzo->w / 2 - imagenAuxiliar->w / 2,
+        draw_trans_sprite(lienzo, imagenAuxiliar.get(), lienzo->w / 2 - imagenAuxiliar->w / 2,
                           lienzo->h / 2 - imagenAuxiliar->h / 2);
         blit(lienzo, screen, 0, 0, SCREEN_W / 2 - lienzo->w / 2, SCREEN_H / 2 - lienzo->h / 2,
              lienzo->w, lienzo->h);
         Interrupcion::esperar(10);
     }
 
-    destroy_sample(sonidoInicio);
-    destroy_bitmap(imagenAuxiliar);
+    // The sound first, then the scratch bitmap; on any other way out their owners free them.
+    sonidoInicio.reset();
+    imagenAuxiliar.reset();
 }

@@ -10,6 +10,10 @@
 #ifdef ALLEGRO_WITH_XWINDOWS
 #include <xalleg.h>
 #endif
+#ifndef _WIN32
+#include "ConexionX.h"
+#include "DescriptoresEstandar.h"
+#endif
 
 int main() {
     return Velmorandia::main();
@@ -21,9 +25,37 @@ namespace {
 Excepcion falloDeLaBiblioteca(const char* texto) {
     return Excepcion(allegro_error[0] ? std::string(texto) + ": " + allegro_error : std::string(texto));
 }
+
+// The one error line of a failed run, also for a failure that comes before
+// the start-up has selected standard output.
+void escribirFallo(Excepcion& excepcion) {
+    Traza::ponerSalidaEstandar(true);
+    Traza::escribirError("Se ha producido un error en la aplicación", excepcion);
+}
+
+#ifndef _WIN32
+void escribirPantallaPerdida() {
+    Excepcion perdida("Se ha perdido la conexión con la pantalla");
+    escribirFallo(perdida);
+}
+#endif
+
+// A failure of the program's own comes with a graphics mode set: a player
+// who reads no standard output sees it in the library's message box, which
+// the library shows only once text mode is set again.
+void mostrarFallo(Excepcion& excepcion) {
+    if (!gfx_driver) {
+        return;
+    }
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message("%s", excepcion.toString().c_str());
+}
 }  // namespace
 
 int Velmorandia::main() {
+#ifndef _WIN32
+    DescriptoresEstandar::asegurar();
+#endif
     try {
 #ifdef ALLEGRO_WITH_XWINDOWS
         // Otherwise the window carries the class that every program on the library shares, and a
@@ -36,6 +68,9 @@ int Velmorandia::main() {
         if (allegro_init() != 0) {
             throw falloDeLaBiblioteca("No se puede iniciar la biblioteca Allegro");
         }
+#ifndef _WIN32
+        ConexionX::vigilar(escribirPantallaPerdida);
+#endif
         Interrupcion::instalar();
         if (install_keyboard() != 0) {
             throw falloDeLaBiblioteca("No se puede instalar el teclado");
@@ -66,9 +101,8 @@ int Velmorandia::main() {
         allegro_exit();
         return 0;
     } catch (Excepcion excepcion) {
-        // Also for a failure that comes before the start-up has selected it.
-        Traza::ponerSalidaEstandar(true);
-        Traza::escribirError("Se ha producido un error en la aplicación", excepcion);
+        mostrarFallo(excepcion);
+        escribirFallo(excepcion);
         return -1;
     }
 }

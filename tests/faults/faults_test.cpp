@@ -1,7 +1,9 @@
 // The real binary on a private X server when something that it needs is
-// missing, damaged or refused, or when it is told to stop: a run that cannot
-// go on ends with one error line and status -1, one that can goes on as
-// usual, a signal ends it cleanly, and the log is never touched.
+// missing, damaged or refused, when it is started with standard descriptors
+// closed, when it is told to stop, or when its display stops answering or goes
+// away: a run that cannot go on shows the library's message box where it has
+// a display, then ends with one error line and status -1; one that can goes
+// on as usual; a signal ends it cleanly; and the log is never touched.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -98,12 +101,51 @@ Preparation storedCut(double fraction) {
     };
 }
 
-void expectErrorEnd(GameRun& game, const std::string& logBefore, const std::string& cause) {
+// What the library hands xmessage to show |text|: each character as one byte,
+// '^' for those above 255, and an end of line; then the wrapper's end of line.
+std::string boxArguments(const std::string& text) {
+    std::string shown;
+    for (size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        unsigned long code = length == 1 ? lead : lead & (0x7f >> length);
+        for (size_t i = 1; i < length; i++) code = code << 6 | (static_cast<unsigned char>(text.at(at + i)) & 0x3f);
+        shown += static_cast<char>(code > 255 ? '^' : code);
+        at += length;
+    }
+    return "-buttons\nOK:101\n-default\nOK\n-center\n" + shown + "\n\n";
+}
+
+// Waits for the library's message box and sees that it shows |text| and that
+// the error line waits for it; returns the box's window, empty when none came.
+std::string messageBox(GameRun& game, const XServer& server, const std::string& text) {
+    std::string box;
+    waitFor([&] { return !(box = server.findWindows("Xmessage")).empty() || !game.process().running(); },
+            INTRO_TIMEOUT);
+    EXPECT_FALSE(box.empty()) << "no message box; standard output: " << game.standardOutput();
+    EXPECT_EQ(boxArguments(text), game.messageBoxArguments());
+    EXPECT_EQ("", game.standardOutput()) << "the error line came before the box was closed";
+    return box.substr(0, box.find('\n'));
+}
+
+void closeMessageBox(GameRun& game, const XServer& server, const std::string& text) {
+    const std::string box = messageBox(game, server, text);
+    if (!box.empty()) server.clickButton(box);
+}
+
+enum class Box { Shown, None };
+
+void expectErrorEnd(GameRun& game, const XServer& server, const std::string& logBefore, const std::string& cause,
+                    Box box = Box::Shown) {
+    if (box == Box::Shown) closeMessageBox(game, server, cause);
     const ExitStatus status = game.wait(std::chrono::seconds(60));
     EXPECT_TRUE(status.exited) << describe(status) << "\nstandard error: " << game.standardError();
     EXPECT_EQ(255, status.code);
     EXPECT_TRUE(std::regex_match(game.standardOutput(), std::regex(errorLinePattern(regexEscape(cause)))))
         << "standard output was: " << game.standardOutput() << "\nexpected the cause: " << cause;
+    if (box == Box::None) {
+        EXPECT_EQ("", game.messageBoxArguments()) << "a message box was shown";
+    }
     EXPECT_EQ(logBefore, logState(game.directory()));
 }
 
@@ -114,6 +156,7 @@ struct FailureCase {
     Process::Environment environment = {};
     std::string allegroConfig = "";
     bool needsUnprivilegedUser = false;
+    Box box = Box::Shown;  // none where the library has no display or no mode is set
 };
 
 std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
@@ -122,8 +165,9 @@ std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
 
 const std::vector<FailureCase>& failureCases() {
     static const std::vector<FailureCase> cases = {
-        {"NoDisplay", nullptr, "No se puede iniciar la biblioteca Allegro", {{"DISPLAY", ""}}},
-        {"NoKeyboard", nullptr, "No se puede instalar el teclado", {}, "[system]\nsystem = NONE\n"},
+        {"NoDisplay", nullptr, "No se puede iniciar la biblioteca Allegro", {{"DISPLAY", ""}}, "", false, Box::None},
+        {"NoKeyboard", nullptr, "No se puede instalar el teclado", {}, "[system]\nsystem = NONE\n", false,
+         Box::None},
 
         {"DatafileMissing", [](const std::string& d) { Process::run("rm '" + d + "/velmorandia.dat'"); },
          NO_DATAFILE + "no existe"},
@@ -208,7 +252,7 @@ TEST_P(Failure, EndsWithOneErrorLineAndStatusMinusOne) {
     GameRun::Options options = withEarlierLog(c.prepare, logBefore, c.environment, c.allegroConfig);
     options.unprivileged = c.needsUnprivilegedUser;
     GameRun game(server, options);
-    expectErrorEnd(game, logBefore, c.cause);
+    expectErrorEnd(game, server, logBefore, c.cause, c.box);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Failure, ::testing::ValuesIn(failureCases()),
@@ -249,32 +293,47 @@ Preparation largePicture(size_t object) {
 // The assembled logo sizes the first canvas: the datafile takes its memory once and the
 // canvas a second time. A first run measures what the process holds with
 // both; the second one is allowed half a picture less from its start.
-TEST(OutOfMemory, CanvasOfTheAssembledLogo) {
+void canvasOfTheAssembledLogoOutOfMemory(Process::Environment environment) {
     XServer server;
     std::string logBefore;
-    const Process::Environment oneArena = {{"MALLOC_ARENA_MAX", "1"}};
+    environment["MALLOC_ARENA_MAX"] = "1";
     rlim_t withCanvas = 0;
     {
-        GameRun measured(server, withEarlierLog(largePicture(LOGO_BMP), logBefore, oneArena));
+        GameRun measured(server, withEarlierLog(largePicture(LOGO_BMP), logBefore, environment));
         ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
         withCanvas = virtualMemory(measured.process().pid());
     }
-    GameRun::Options limited = withEarlierLog(largePicture(LOGO_BMP), logBefore, oneArena);
+    GameRun::Options limited = withEarlierLog(largePicture(LOGO_BMP), logBefore, environment);
     limited.addressSpaceLimit = withCanvas - LARGE_PICTURE / 2;
     GameRun game(server, limited);
-    expectErrorEnd(game, logBefore, "No se puede crear el lienzo" + NO_BITMAP_END);
+    expectErrorEnd(game, server, logBefore, "No se puede crear el lienzo" + NO_BITMAP_END);
+}
+
+TEST(OutOfMemory, CanvasOfTheAssembledLogo) {
+    canvasOfTheAssembledLogoOutOfMemory({});
+}
+
+// The allocator fills what is freed: the sizes in the line are read before
+// the datafile, and the logo with it, is unloaded.
+TEST(OutOfMemory, CanvasOfTheAssembledLogoWithFreedMemoryPoisoned) {
+    canvasOfTheAssembledLogoOutOfMemory({{"MALLOC_PERTURB_", "165"}});
 }
 
 // The title sizes the scratch bitmap and then the second canvas.
-// Once the first logo shows, the process is allowed |room| more.
+// Once the first logo shows, the process is allowed |room| more. The failure
+// leaves the timeline: the sound and the scratch bitmap, made by then or not,
+// are destroyed on the way out as on a normal end.
 void titleOutOfMemory(rlim_t room, const std::string& cause) {
     XServer server;
     std::string logBefore;
-    GameRun game(server, withEarlierLog(largePicture(TITULO_BMP), logBefore));
+    GameRun game(server, withEarlierLog(largePicture(TITULO_BMP), logBefore,
+                                        {{"LD_PRELOAD", LIBRARY_LEDGER}, {"LIBRARY_LEDGER", "ledger.txt"}}));
     ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
     const pid_t pid = game.process().pid();
     limitVirtualMemory(pid, virtualMemory(pid) + room);
-    expectErrorEnd(game, logBefore, cause);
+    expectErrorEnd(game, server, logBefore, cause);
+    EXPECT_TRUE(std::filesystem::exists(game.path("ledger.txt"))) << "the ledger was not written";
+    EXPECT_EQ("", readFile(game.path("ledger.txt"))) << "left undestroyed at the end";
 }
 
 TEST(OutOfMemory, ScratchBitmapOfTheTitle) {
@@ -407,5 +466,168 @@ INSTANTIATE_TEST_SUITE_P(Faults, Interrupted,
                                            SignalCase{"IntDuringTheFadeIn", SIGINT, Moment::FadeIn},
                                            SignalCase{"TermAtThePrompt", SIGTERM, Moment::Prompt}),
                          caseName<SignalCase>);
+
+// A display that stopped answering blocks the program in the library's calls,
+// its shutdown included; the signal still ends it.
+const auto BLOCKED_SIGNAL_BOUND = 3s;
+
+class InterruptedOnAStoppedDisplay : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(InterruptedOnAStoppedDisplay, EndsByTheSignalWithinAboutASecond) {
+    const SignalCase& c = GetParam();
+    XServer server;
+    std::string logBefore;
+    GameRun game(server, withEarlierLog(nullptr, logBefore));
+    ASSERT_TRUE(reach(server, c.moment));
+    server.pause();
+    game.process().signal(c.signal);
+    const ExitStatus status = game.process().wait(BLOCKED_SIGNAL_BOUND);
+    server.resume();
+    EXPECT_EQ(c.signal, status.signal) << describe(status) << "\nstandard error: " << game.standardError();
+    EXPECT_FALSE(status.coreDumped);
+    EXPECT_EQ("", game.standardOutput());
+    EXPECT_EQ(logBefore, logState(game.directory()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, InterruptedOnAStoppedDisplay,
+                         ::testing::Values(SignalCase{"TermDuringTheFirstLogo", SIGTERM, Moment::FirstLogo},
+                                           SignalCase{"TermDuringTheFadeIn", SIGTERM, Moment::FadeIn},
+                                           SignalCase{"IntDuringTheFadeIn", SIGINT, Moment::FadeIn},
+                                           SignalCase{"TermAtThePrompt", SIGTERM, Moment::Prompt}),
+                         caseName<SignalCase>);
+
+const std::string DISPLAY_LOST = "Se ha perdido la conexión con la pantalla";
+const auto DISPLAY_LOSS_BOUND = 2s;
+
+struct DisplayLossCase {
+    std::string name;
+    Moment moment;
+    bool terminated;  // SIGTERM at the same moment, as at the end of a session
+};
+
+std::ostream& operator<<(std::ostream& out, const DisplayLossCase& c) {
+    return out << c.name;
+}
+
+// Losing the display together with SIGTERM at the prompt once hung the
+// program in two runs of six: it is run often enough to show.
+std::vector<DisplayLossCase> displayLossCases() {
+    std::vector<DisplayLossCase> cases = {
+        {"DuringTheFirstLogo", Moment::FirstLogo, false},
+        {"DuringTheFadeIn", Moment::FadeIn, false},
+        {"AtThePrompt", Moment::Prompt, false},
+    };
+    for (int run = 1; run <= 8; run++)
+        cases.push_back({"WithTermAtThePrompt" + std::to_string(run), Moment::Prompt, true});
+    return cases;
+}
+
+class DisplayLost : public ::testing::TestWithParam<DisplayLossCase> {};
+
+// Ended by the error line and -1, or, told to stop as well, by the signal.
+TEST_P(DisplayLost, EndsWithinTwoSecondsWithTheLogKept) {
+    const DisplayLossCase& c = GetParam();
+    XServer server;
+    std::string logBefore;
+    GameRun game(server, withEarlierLog(nullptr, logBefore));
+    ASSERT_TRUE(reach(server, c.moment));
+    if (c.terminated) game.process().signal(SIGTERM);
+    server.kill();
+    const ExitStatus status = game.process().wait(DISPLAY_LOSS_BOUND);
+    EXPECT_FALSE(status.coreDumped) << describe(status);
+    if (c.terminated && status.signal == SIGTERM) {
+        EXPECT_EQ("", game.standardOutput());
+    } else {
+        EXPECT_TRUE(status.exited) << describe(status) << "\nstandard error: " << game.standardError();
+        EXPECT_EQ(255, status.code);
+        EXPECT_TRUE(std::regex_match(game.standardOutput(), std::regex(errorLinePattern(regexEscape(DISPLAY_LOST)))))
+            << "standard output was: " << game.standardOutput();
+    }
+    EXPECT_EQ(logBefore, logState(game.directory()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DisplayLost, ::testing::ValuesIn(displayLossCases()),
+                         caseName<DisplayLossCase>);
+
+// Standard descriptors that a launcher left closed: the program's first file
+// or connection would take their numbers.
+struct ClosedDescriptorsCase {
+    std::string name;
+    std::string redirections;  // of the shell that starts the game
+    std::string missingFile;
+};
+
+std::ostream& operator<<(std::ostream& out, const ClosedDescriptorsCase& c) {
+    return out << c.name;
+}
+
+// The game, moved aside, started by a shell that closes descriptors first.
+Preparation startedWith(const ClosedDescriptorsCase& c) {
+    return [c](const std::string& d) {
+        Process::run("cd '" + d + "' && mv velmorandia juego && rm " + c.missingFile);
+        std::ofstream(d + "/velmorandia") << "#!/bin/sh\nexec ./juego " << c.redirections << "\n";
+        Process::run("chmod +x '" + d + "/velmorandia'");
+    };
+}
+
+// Descriptors 0 to 2 of the running game lead where they led at its start,
+// or to /dev/null: to nothing that the game opened itself.
+void expectStandardDescriptorsKept(GameRun& game) {
+    for (int descriptor = 0; descriptor <= 2; descriptor++) {
+        std::error_code unreadable;
+        const std::string target = std::filesystem::read_symlink(
+            "/proc/" + std::to_string(game.process().pid()) + "/fd/" + std::to_string(descriptor), unreadable);
+        EXPECT_TRUE(target == "/dev/null" || target == game.path("stdout.txt") || target == game.path("stderr.txt"))
+            << "descriptor " << descriptor << " leads to " << (unreadable ? unreadable.message() : target);
+    }
+}
+
+// Nothing the X library says about a broken protocol stream.
+void expectNoXComplaint(const GameRun& game) {
+    EXPECT_EQ(std::string::npos, game.standardError().find("X Error")) << game.standardError();
+    EXPECT_EQ(std::string::npos, game.standardError().find("XIO")) << game.standardError();
+}
+
+class ClosedDescriptors : public ::testing::TestWithParam<ClosedDescriptorsCase> {};
+
+TEST_P(ClosedDescriptors, TheRunGoesAsWithThemOpen) {
+    const ClosedDescriptorsCase& c = GetParam();
+    XServer server;
+    std::string logBefore;
+    GameRun game(server, withEarlierLog(startedWith(c), logBefore));
+    if (c.missingFile == "inicio.wav") {
+        const IntroPictures intro(VELMORANDIA_RUN_DIR);
+        ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
+            << "no prompt; standard error: " << game.standardError();
+        expectStandardDescriptorsKept(game);
+        server.pressKey("Escape");
+        const ExitStatus status = game.wait(std::chrono::seconds(10));
+        server.keyUp("Escape");
+        EXPECT_TRUE(status.exited) << describe(status);
+        EXPECT_EQ(0, status.code);
+    } else {
+        const std::string box = messageBox(game, server, NO_DATAFILE + "no existe");
+        ASSERT_FALSE(box.empty());
+        expectStandardDescriptorsKept(game);
+        server.clickButton(box);
+        const ExitStatus status = game.wait(std::chrono::seconds(20));
+        EXPECT_TRUE(status.exited) << describe(status);
+        EXPECT_EQ(255, status.code);
+    }
+    expectNoXComplaint(game);
+    EXPECT_EQ(logBefore, logState(game.directory()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ClosedDescriptors,
+    ::testing::Values(ClosedDescriptorsCase{"StdoutClosedSoundMissing", ">&-", "inicio.wav"},
+                      ClosedDescriptorsCase{"StdoutClosedDatafileMissing", ">&-", "velmorandia.dat"},
+                      ClosedDescriptorsCase{"StdinClosedSoundMissing", "<&-", "inicio.wav"},
+                      ClosedDescriptorsCase{"StdinClosedDatafileMissing", "<&-", "velmorandia.dat"},
+                      ClosedDescriptorsCase{"StderrClosedSoundMissing", "2>&-", "inicio.wav"},
+                      ClosedDescriptorsCase{"StderrClosedDatafileMissing", "2>&-", "velmorandia.dat"},
+                      ClosedDescriptorsCase{"AllClosedSoundMissing", "<&- >&- 2>&-", "inicio.wav"},
+                      ClosedDescriptorsCase{"AllClosedDatafileMissing", "<&- >&- 2>&-", "velmorandia.dat"}),
+    caseName<ClosedDescriptorsCase>);
 
 }  // namespace

@@ -47,7 +47,9 @@ std::string GameRun::program() const {
     if (!options_.unprivileged || geteuid() != 0) return path("velmorandia");
     std::string wrapper = path("as-nobody");
     std::ofstream(wrapper) << "#!/bin/sh\nexec setpriv --reuid=nobody --regid=nogroup --clear-groups ./velmorandia\n";
-    const std::string access = "chmod 755 '" + directory_ + "' '" + wrapper + "'";
+    const std::string boxes = path("xmessage-arguments.txt");
+    const std::string access = "chmod 755 '" + directory_ + "' '" + wrapper + "' && touch '" + boxes +
+                               "' && chmod 666 '" + boxes + "'";
     if (std::system(access.c_str()) != 0) throw std::runtime_error("cannot open the scratch directory");
     return wrapper;
 }

@@ -55,11 +55,33 @@ void XServer::connect() {
 }
 
 XServer::~XServer() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);  // stopped, it would neither answer nor end
     if (connection_) XCloseDisplay(static_cast<Display*>(connection_));
     if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+        ::kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+}
+
+void XServer::signalServer(int number) const {
+    if (pid_ <= 0) throw std::runtime_error("not a server of its own: " + display_);
+    ::kill(pid_, number);
+}
+
+void XServer::pause() const {
+    signalServer(SIGSTOP);
+}
+
+void XServer::resume() const {
+    signalServer(SIGCONT);
+}
+
+void XServer::kill() {
+    XCloseDisplay(static_cast<Display*>(connection_));
+    connection_ = nullptr;
+    signalServer(SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 Image XServer::screenshot() const {

@@ -35,8 +35,17 @@ public:
     // The window's width and height; false when it is gone.
     bool windowSize(const std::string& windowId, int& width, int& height) const;
 
+    // Of a private server only. Stops it (SIGSTOP): a client's call that
+    // waits for an answer blocks until resume(). No screenshot meanwhile.
+    void pause() const;
+    void resume() const;
+    // Kills it (SIGKILL) as a crash or the end of a session would; the tests'
+    // own connection is closed first. Nothing more may be asked of it.
+    void kill();
+
 private:
     void connect();
+    void signalServer(int number) const;
     void xdotool(const std::string& arguments) const;
 
     pid_t pid_ = -1;

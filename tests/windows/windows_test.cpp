@@ -1,6 +1,6 @@
 // The Windows build: what kind of executable it is, and the real run under
-// Wine on a private X server, from the intro to Escape, and the failure path
-// when the graphics mode cannot be set.
+// Wine on a private X server, from the intro to Escape, and the failure paths
+// when the graphics mode cannot be set and when the datafile is missing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +17,11 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// |text| of ASCII characters as Wine's traces quote it.
+std::string traced(const std::string& text) {
+    return std::regex_replace(text, std::regex(R"(["\\])"), R"(\$&)");
+}
 
 TEST(WindowsExecutable, IsA32BitGuiProgramImportingOnlySystemDllsWithIconGroupA) {
     const std::string exe = VELMORANDIA_WINDOWS_RUN_DIR "/velmorandia.exe";
@@ -81,17 +86,18 @@ TEST(WindowsUnderWine, PlaysTheWholeIntroThenEndsOnEscapeHeldWithStatus0) {
     EXPECT_EQ("", readFile(log)) << "trace lines went to the log instead of standard output";
 }
 
-TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
-    XServer server(800, 600);  // has no 1024 x 768 mode to switch to
-    WineRun game(server);
-    game.start();
-
+// The library's message box shows |cause| (as Wine traces it) and holds the
+// run; once it is closed, one error line and status -1.
+void expectMessageBoxThenErrorLine(WineRun& game, const XServer& server, const std::string& cause) {
     std::vector<std::string> boxes;
     ASSERT_TRUE(waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); },
                         INTRO_TIMEOUT) &&
                 !boxes.empty())
         << "no message box; " << (game.process().running() ? "still running" : describe(game.wait(0s)))
         << "; stdout: " << game.standardOutput();
+
+    EXPECT_NE(std::string::npos, game.standardError().find("MSGBOX_OnInit L\"" + traced(cause) + "\""))
+        << "the box did not show: " << cause;
 
     // While the box is up the run waits: nothing on standard output yet.
     std::this_thread::sleep_for(1s);
@@ -111,8 +117,23 @@ TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(255, status.code) << "-1 is 255 to the shell";
     const std::string out = game.standardOutput();
-    EXPECT_TRUE(std::regex_match(out, std::regex(errorLinePattern(regexEscape("Can not set video mode"), "\r\n"))))
-        << "standard output was: " << out;
+    EXPECT_TRUE(std::regex_match(out, std::regex(errorLinePattern(regexEscape(cause), "\r\n")))) << "standard output was: " << out;
+}
+
+TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
+    XServer server(800, 600);  // has no 1024 x 768 mode to switch to
+    WineRun game(server);
+    game.start();
+    expectMessageBoxThenErrorLine(game, server, "Can not set video mode");
+}
+
+// Started from a desktop, where no one reads standard output.
+TEST(WindowsUnderWine, MissingDatafileShowsTheMessageBoxThenOneErrorLine) {
+    XServer server;
+    WineRun game(server);
+    std::filesystem::remove(game.gamePath("velmorandia.dat"));
+    game.start();
+    expectMessageBoxThenErrorLine(game, server, "No se puede cargar \"velmorandia.dat\": no existe");
 }
 
 }  // namespace

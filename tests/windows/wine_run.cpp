@@ -61,7 +61,7 @@ Process::Environment WineRun::environment() const {
         {"DISPLAY", server_.display()},
         {"WINEPREFIX", path("prefix")},
         {"WINEARCH", "win32"},
-        {"WINEDEBUG", "-all"},
+        {"WINEDEBUG", "-all,+msgbox"},
         // No menu entries on the host, and no offers to install Mono or Gecko.
         {"WINEDLLOVERRIDES", "winemenubuilder.exe=d;mscoree=d;mshtml=d"},
         {"ALSA_CONFIG_PATH", path("asound.conf")},
@@ -84,6 +84,10 @@ ExitStatus WineRun::wait(std::chrono::seconds timeout) {
 
 std::string WineRun::standardOutput() const {
     return readFile(path("stdout.txt"));
+}
+
+std::string WineRun::standardError() const {
+    return readFile(path("stderr.txt"));
 }
 
 std::vector<std::string> WineRun::dialogs() const {

@@ -27,6 +27,8 @@ public:
     Process& process() { return *process_; }
     ExitStatus wait(std::chrono::seconds timeout);
     std::string standardOutput() const;
+    // Wine's own lines: the text of each message box shown (its "msgbox" trace).
+    std::string standardError() const;
     // A file of the game's working directory.
     std::string gamePath(const std::string& name) const { return directory_ + "/game/" + name; }
 
