@@ -27,6 +27,8 @@ namespace {
 const char* const EARLIER_LOG = "5-3-2024 9:7:3 VELMORANDIA: Información: de una partida anterior\n";
 const std::string NO_DATAFILE = "No se puede cargar \"velmorandia.dat\": ";
 const uint32_t BITMAP = datafileId('B', 'M', 'P', ' ');
+// Packed data copying from the last 18 bytes of the window before they are written.
+const std::string UNWRITTEN = "está dañado, sus datos comprimidos remiten a bytes que aún no se han escrito";
 const auto INTRO_TIMEOUT = 60s;
 
 std::string regexEscape(const std::string& text) {
@@ -197,6 +199,15 @@ const std::vector<FailureCase>& failureCases() {
          }),
          NO_DATAFILE + "está dañado, la imagen del objeto 2 es demasiado grande (65535 × 65535 píxeles)"},
 
+        {"PackedObjectReferringToAByteNotYetWritten", damaged([](DatafileBytes& d) { d.packObject(0, {{6, 4084, 12}}); }),
+         NO_DATAFILE + UNWRITTEN},
+        {"PackedFileReferringToAByteNotYetWritten",
+         [](const std::string& d) {
+             const std::string path = d + "/velmorandia.dat";
+             saveFile(path, packedFile(DatafileBytes::plain(path).bytes(), {{12, 4092, 4}}));
+         },
+         NO_DATAFILE + UNWRITTEN},
+
         {"FourObjects", damaged([](DatafileBytes& d) { d.keepObjects(4); }),
          NO_DATAFILE + "tiene 4 objetos y hacen falta 5"},
         {"ObjectTwoIsData",
@@ -275,6 +286,24 @@ TEST(OutOfMemory, CanvasOfTheAssembledLogo) {
     limited.addressSpaceLimit = withCanvas - LARGE_PICTURE / 2;
     GameRun game(server, limited);
     expectErrorEnd(game, logBefore, "No se puede crear el lienzo" + NO_BITMAP_END);
+}
+
+// The title cannot be made while the datafile loads: the process may grow by
+// half of it from what it holds at the first logo with the shipped datafile.
+TEST(OutOfMemory, TitleWhileTheDatafileLoads) {
+    XServer server;
+    std::string logBefore;
+    const Process::Environment oneArena = {{"MALLOC_ARENA_MAX", "1"}};
+    rlim_t shipped = 0;
+    {
+        GameRun measured(server, withEarlierLog(nullptr, logBefore, oneArena));
+        ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
+        shipped = virtualMemory(measured.process().pid());
+    }
+    GameRun::Options limited = withEarlierLog(largePicture(0), logBefore, oneArena);
+    limited.addressSpaceLimit = shipped + LARGE_PICTURE / 2;
+    GameRun game(server, limited);
+    expectErrorEnd(game, logBefore, NO_DATAFILE + "falta memoria para el objeto 0");
 }
 
 // The title, object 0, sizes the scratch bitmap and then the second canvas.
