@@ -96,7 +96,6 @@ void ArchivoDatos::comprobar(int imagenes) {
         if (magia == F_PACK_MAGIC) {
             FlujoComprimido datos(archivo, FlujoComprimido::SIN_LIMITE);
             comprobarDatos(datos, imagenes);
-            datos.terminar();
         } else if (magia == F_NOPACK_MAGIC) {
             comprobarDatos(archivo, imagenes);
         } else {
@@ -112,6 +111,7 @@ void ArchivoDatos::comprobarDatos(Flujo& datos, int imagenes) {
         throw fallo("no es un archivo de datos");
     }
     comprobarLista(datos, imagenes, 0);
+    datos.terminar();
 }
 
 void ArchivoDatos::comprobarLista(Flujo& datos, int imagenes, int profundidad) {

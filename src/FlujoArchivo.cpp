@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -15,10 +14,7 @@ const char* const ILEGIBLE = "no se puede leer";
 
 FlujoArchivo::FlujoArchivo(const std::string& ruta) : descriptor(open(ruta.c_str(), O_RDONLY | O_CLOEXEC)) {
     struct stat estado;
-    if (descriptor < 0) {
-        throw Fallo{ILEGIBLE};
-    }
-    if (fstat(descriptor, &estado) != 0) {
+    if (descriptor < 0 || fstat(descriptor, &estado) != 0) {
         close(descriptor);
         throw Fallo{ILEGIBLE};
     }
@@ -33,10 +29,9 @@ int FlujoArchivo::leerByte() {
     if (posicion == bytes) {
         return -1;
     }
-    if (posicion >= inicio + llenos) {
-        llenar();
-    }
-    return bufer[posicion++ - inicio];
+    unsigned char byte;
+    leer(&byte, 1);
+    return byte;
 }
 
 void FlujoArchivo::leer(unsigned char* destino, long long cuantos) {
@@ -62,6 +57,7 @@ void FlujoArchivo::saltar(long long cuantos) {
     posicion += cuantos;
 }
 
+// What follows the datafile's last object is never read.
 void FlujoArchivo::terminar() {
 }
 
@@ -71,9 +67,6 @@ void FlujoArchivo::llenar() {
     long long leidos = 0;
     while (leidos < pedidos) {
         const ssize_t n = pread(descriptor, bufer + leidos, static_cast<size_t>(pedidos - leidos), posicion + leidos);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
         if (n <= 0) {
             throw Fallo{n == 0 ? TRUNCADO : ILEGIBLE};
         }
