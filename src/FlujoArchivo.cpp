@@ -1,9 +1,5 @@
 #include "FlujoArchivo.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -12,22 +8,19 @@ const char* const TRUNCADO = "está truncado";
 const char* const ILEGIBLE = "no se puede leer";
 }  // namespace
 
-FlujoArchivo::FlujoArchivo(const std::string& ruta) : descriptor(open(ruta.c_str(), O_RDONLY | O_CLOEXEC)) {
-    struct stat estado;
-    if (descriptor < 0 || fstat(descriptor, &estado) != 0) {
-        close(descriptor);
+FlujoArchivo::FlujoArchivo(const std::string& ruta) : archivo(ruta, std::ios::binary | std::ios::ate) {
+    if (!archivo) {
         throw Fallo{ILEGIBLE};
     }
-    bytes = estado.st_size;
-}
-
-FlujoArchivo::~FlujoArchivo() {
-    close(descriptor);
+    bytes = archivo.tellg();
 }
 
 int FlujoArchivo::leerByte() {
     if (posicion == bytes) {
         return -1;
+    }
+    if (posicion < inicio + llenos) {
+        return bufer[posicion++ - inicio];
     }
     unsigned char byte;
     leer(&byte, 1);
@@ -64,14 +57,11 @@ void FlujoArchivo::terminar() {
 // The buffer from |posicion| on.
 void FlujoArchivo::llenar() {
     const long long pedidos = std::min<long long>(sizeof bufer, bytes - posicion);
-    long long leidos = 0;
-    while (leidos < pedidos) {
-        const ssize_t n = pread(descriptor, bufer + leidos, static_cast<size_t>(pedidos - leidos), posicion + leidos);
-        if (n <= 0) {
-            throw Fallo{n == 0 ? TRUNCADO : ILEGIBLE};
-        }
-        leidos += n;
+    archivo.seekg(posicion);
+    archivo.read(reinterpret_cast<char*>(bufer), pedidos);
+    if (archivo.gcount() != pedidos) {
+        throw Fallo{archivo.eof() ? TRUNCADO : ILEGIBLE};
     }
     inicio = posicion;
-    llenos = leidos;
+    llenos = pedidos;
 }

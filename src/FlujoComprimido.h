@@ -8,7 +8,7 @@
 // and the last 18 as the heap left them; a reference to one of those before
 // it has been written would read something else in each pass, so it is
 // refused. The library's own packer never makes one.
-class FlujoComprimido : public Flujo {
+class FlujoComprimido final : public Flujo {
 public:
     static const long long SIN_LIMITE = -1;
 

@@ -4,7 +4,7 @@
 #include "Flujo.h"
 
 // The bytes of an object stored as they are: the next |tamano| bytes of its parent.
-class FlujoTrozo : public Flujo {
+class FlujoTrozo final : public Flujo {
 public:
     FlujoTrozo(Flujo& padre, long long tamano);
 
