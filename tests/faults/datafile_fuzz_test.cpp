@@ -166,31 +166,61 @@ void addExtremes(std::vector<Variant>& out, const DatafileBytes& plain) {
     }
 }
 
-std::vector<Variant> corruptedCopies(const std::vector<unsigned char>& stored, const DatafileBytes& plain) {
+// The shipped datafile and the same packed by the library's own tool, object by object and whole.
+struct Forms {
+    std::vector<unsigned char> stored;
+    DatafileBytes plain;
+    std::vector<unsigned char> objects;
+    std::vector<unsigned char> whole;
+};
+
+std::vector<unsigned char> repacked(int packing) {
+    char pattern[] = "/tmp/velmorandia-repacked-XXXXXX";
+    const int descriptor = mkstemp(pattern);
+    if (descriptor < 0) throw std::runtime_error("mkstemp");
+    close(descriptor);
+    saveFile(pattern, loadFile(SHIPPED));
+    const std::string command = "dat -n0 -c" + std::to_string(packing) + " '" + pattern + "' > /dev/null";
+    const bool packed = std::system(command.c_str()) == 0;
+    const std::vector<unsigned char> bytes = loadFile(pattern);
+    std::remove(pattern);
+    if (!packed) throw std::runtime_error(command);
+    return bytes;
+}
+
+std::vector<Variant> corruptedCopies(const Forms& forms) {
     std::mt19937 random(20240531);
+    const DatafileBytes& plain = forms.plain;
     const size_t headers = plain.objects().at(PICTURES - 1).data + 6;
     const int count = randomVariants();
 
-    std::vector<Variant> variants = {{"stored as shipped", &stored, stored.size(), {}},
-                                     {"plain", &plain.bytes(), plain.bytes().size(), {}}};
+    std::vector<Variant> variants = {{"stored as shipped", &forms.stored, forms.stored.size(), {}},
+                                     {"plain", &plain.bytes(), plain.bytes().size(), {}},
+                                     {"packed by object", &forms.objects, forms.objects.size(), {}},
+                                     {"packed whole", &forms.whole, forms.whole.size(), {}}};
     addTruncations(variants, "plain", plain.bytes(), structuralCuts(plain));
     addTruncations(variants, "plain", plain.bytes(), spreadCuts(plain.bytes().size(), count / 10, random));
-    addTruncations(variants, "stored", stored, spreadCuts(stored.size(), count / 10, random));
+    addTruncations(variants, "stored", forms.stored, spreadCuts(forms.stored.size(), count / 10, random));
     addFlips(variants, "plain", plain.bytes(), headers, count, random);
     addFlips(variants, "plain", plain.bytes(), plain.bytes().size(), count / 3, random);
-    addFlips(variants, "stored", stored, 512, count / 3, random);
-    addFlips(variants, "stored", stored, stored.size(), count / 3, random);
+    addFlips(variants, "stored", forms.stored, 512, count / 3, random);
+    addFlips(variants, "stored", forms.stored, forms.stored.size(), count / 3, random);
+    for (const auto* packed : {&forms.objects, &forms.whole}) {
+        const std::string name = packed == &forms.objects ? "packed by object" : "packed whole";
+        addTruncations(variants, name, *packed, spreadCuts(packed->size(), count / 10, random));
+        addFlips(variants, name, *packed, 512, count / 3, random);
+        addFlips(variants, name, *packed, packed->size(), count / 3, random);
+    }
     addExtremes(variants, plain);
     return variants;
 }
 
 TEST(DatafileFuzz, NoCorruptedCopyCrashesAndWhatLoadsHoldsItsPictures) {
-    const std::vector<unsigned char> stored = loadFile(SHIPPED);
-    const DatafileBytes plain = DatafileBytes::plain(SHIPPED);
-    const std::vector<Variant> variants = corruptedCopies(stored, plain);
+    const Forms forms{loadFile(SHIPPED), DatafileBytes::plain(SHIPPED), repacked(1), repacked(2)};
+    const std::vector<Variant> variants = corruptedCopies(forms);
     const std::vector<int> statuses = runAll(variants);
 
-    for (size_t i = 0; i < 2; i++)
+    for (size_t i = 0; i < 4; i++)
         ASSERT_EQ(LOADED, WEXITSTATUS(statuses[i])) << variants[i].what << ": " << describeStatus(statuses[i]);
     int failures = 0;
     for (size_t i = 0; i < variants.size(); i++) {
@@ -343,8 +373,7 @@ std::vector<std::vector<uint32_t>> pixelsOf(DATAFILE* datos) {
 class RepackedDatafile : public ScratchDatafile, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RepackedDatafile, LoadsTheSamePicturesAsTheLibrarysLoader) {
-    saveFile(path(), loadFile(SHIPPED));
-    ASSERT_EQ(0, std::system(("dat -n0 -c" + std::to_string(GetParam()) + " '" + path() + "' > /dev/null").c_str()));
+    saveFile(path(), repacked(GetParam()));
     DATAFILE* ours = ArchivoDatos(path().c_str()).cargar(PICTURES);
     DATAFILE* library = load_datafile(path().c_str());
     ASSERT_NE(nullptr, library);
