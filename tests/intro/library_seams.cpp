@@ -115,7 +115,8 @@ extern "C" {
 
 int __real_rand();
 void __real_srand(unsigned int seed);
-DATAFILE* __real_load_datafile(const char* filename);
+// ArchivoDatos::cargar(int), the game's load of its datafile, by its linker name.
+DATAFILE* __real__ZN12ArchivoDatos6cargarEi(void* archivo, int imagenes);
 void __real_unload_datafile(DATAFILE* datos);
 BITMAP* __real_create_bitmap(int width, int height);
 void __real_destroy_bitmap(BITMAP* bitmap);
@@ -154,9 +155,9 @@ void __wrap_rest(unsigned int tyme) {
     if (state().restHook) state().restHook(tyme);
 }
 
-DATAFILE* __wrap_load_datafile(const char* filename) {
-    DATAFILE* datos = __real_load_datafile(filename);
-    record(std::string("load_datafile ") + filename + nameMade(datos, "datafile"));
+DATAFILE* __wrap__ZN12ArchivoDatos6cargarEi(void* archivo, int imagenes) {
+    DATAFILE* datos = __real__ZN12ArchivoDatos6cargarEi(archivo, imagenes);
+    record("ArchivoDatos::cargar " + std::to_string(imagenes) + nameMade(datos, "datafile"));
     if (state().recording && datos) {
         for (int i = 0; datos[i].type != DAT_END; i++)
             state().names[datos[i].dat] = seams::nameOf(datos) + "[" + std::to_string(i) + "]";
