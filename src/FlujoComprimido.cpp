@@ -21,7 +21,7 @@ int FlujoComprimido::leerByte() {
         restantes--;
     }
     ventana[escritura] = static_cast<unsigned char>(c);
-    escritura = (escritura + 1) % VENTANA;
+    escritura = (escritura + 1) & (VENTANA - 1);
     if (escritos < COPIA_MAXIMA) {
         escritos++;
     }
@@ -84,7 +84,7 @@ int FlujoComprimido::copiar() {
         throw Fallo{"está dañado, sus datos comprimidos remiten a bytes que aún no se han escrito"};
     }
     const int c = ventana[origen];
-    origen = (origen + 1) % VENTANA;
+    origen = (origen + 1) & (VENTANA - 1);
     copiaPendiente--;
     return c;
 }
