@@ -354,6 +354,13 @@ std::ostream& operator<<(std::ostream& out, const GoingOnCase& c) {
 const std::string NO_SOUND_FILE =
     "VELMORANDIA: Aviso: No se puede cargar \"inicio.wav\": la presentación sigue sin sonido";
 
+// The datafile repacked by the library's own tool; -n0 keeps the objects' order.
+Preparation repackedBy(int packing) {
+    return [packing](const std::string& d) {
+        Process::run("cd '" + d + "' && dat -n0 -c" + std::to_string(packing) + " velmorandia.dat > /dev/null");
+    };
+}
+
 const std::vector<GoingOnCase>& goingOnCases() {
     static const std::vector<GoingOnCase> cases = {
         {"SoundFileMissing", [](const std::string& d) { Process::run("rm '" + d + "/inicio.wav'"); }, NO_SOUND_FILE, true},
@@ -369,6 +376,8 @@ const std::vector<GoingOnCase>& goingOnCases() {
         {"NoSoundDevice", [](const std::string& d) { std::ofstream(d + "/asound.conf", std::ios::trunc); }, "",
          true},
         {"TimerCannotStart", nullptr, "", false, {{"LD_PRELOAD", NO_TIMER_THREAD}}},
+        {"DatafilePackedByObject", repackedBy(1), "", false},
+        {"DatafilePackedWhole", repackedBy(2), "", false},
         {"NoLogDirectory", [](const std::string& d) { Process::run("rm -r '" + d + "/logs'"); }, "", false},
         {"LogIsADirectory", [](const std::string& d) { Process::run("rm '" + logPath(d) + "' && mkdir '" + logPath(d) + "'"); },
          "", false},
