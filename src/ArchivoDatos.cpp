@@ -73,7 +73,7 @@ DATAFILE* ArchivoDatos::cargar(int imagenes) {
     return datos;
 }
 
-// Reads what the library's reader delivers to load_datafile, in the same
+// Reads what the library's packfile reader delivers to the load, in the same
 // order; pixels stored as they are only passed over by position.
 void ArchivoDatos::comprobar(int imagenes) {
     // A FIFO or a device would block the open or never end; only a plain file is read.
