@@ -269,41 +269,44 @@ Preparation largePicture(size_t object) {
     return damaged([object](DatafileBytes& d) { withPicture(d, object, LARGE_SIDE, LARGE_SIDE); });
 }
 
+const Process::Environment ONE_ARENA = {{"MALLOC_ARENA_MAX", "1"}};
+
+// What a run with one malloc arena holds once its first logo shows, with the
+// datafile that |prepare| leaves.
+rlim_t memoryAtTheFirstLogo(const XServer& server, Preparation prepare) {
+    std::string logBefore;
+    GameRun measured(server, withEarlierLog(prepare, logBefore, ONE_ARENA));
+    if (!waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT)) throw std::runtime_error("no first logo");
+    return virtualMemory(measured.process().pid());
+}
+
+// A run with one malloc arena and the datafile that |prepare| leaves, its
+// address space limited to |limit|: it ends with the error line for |cause|.
+void expectOutOfMemory(const XServer& server, Preparation prepare, rlim_t limit, const std::string& cause) {
+    std::string logBefore;
+    GameRun::Options limited = withEarlierLog(prepare, logBefore, ONE_ARENA);
+    limited.addressSpaceLimit = limit;
+    GameRun game(server, limited);
+    expectErrorEnd(game, logBefore, cause);
+}
+
 // Object 2 sizes the first canvas: the datafile takes its memory once and the
 // canvas a second time. A first run measures what the process holds with
 // both; the second one is allowed half a picture less from its start.
 TEST(OutOfMemory, CanvasOfTheAssembledLogo) {
     XServer server;
-    std::string logBefore;
-    const Process::Environment oneArena = {{"MALLOC_ARENA_MAX", "1"}};
-    rlim_t withCanvas = 0;
-    {
-        GameRun measured(server, withEarlierLog(largePicture(2), logBefore, oneArena));
-        ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
-        withCanvas = virtualMemory(measured.process().pid());
-    }
-    GameRun::Options limited = withEarlierLog(largePicture(2), logBefore, oneArena);
-    limited.addressSpaceLimit = withCanvas - LARGE_PICTURE / 2;
-    GameRun game(server, limited);
-    expectErrorEnd(game, logBefore, "No se puede crear el lienzo" + NO_BITMAP_END);
+    const rlim_t withCanvas = memoryAtTheFirstLogo(server, largePicture(2));
+    expectOutOfMemory(server, largePicture(2), withCanvas - LARGE_PICTURE / 2,
+                      "No se puede crear el lienzo" + NO_BITMAP_END);
 }
 
 // The title cannot be made while the datafile loads: the process may grow by
 // half of it from what it holds at the first logo with the shipped datafile.
 TEST(OutOfMemory, TitleWhileTheDatafileLoads) {
     XServer server;
-    std::string logBefore;
-    const Process::Environment oneArena = {{"MALLOC_ARENA_MAX", "1"}};
-    rlim_t shipped = 0;
-    {
-        GameRun measured(server, withEarlierLog(nullptr, logBefore, oneArena));
-        ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
-        shipped = virtualMemory(measured.process().pid());
-    }
-    GameRun::Options limited = withEarlierLog(largePicture(0), logBefore, oneArena);
-    limited.addressSpaceLimit = shipped + LARGE_PICTURE / 2;
-    GameRun game(server, limited);
-    expectErrorEnd(game, logBefore, NO_DATAFILE + "falta memoria para el objeto 0");
+    const rlim_t shipped = memoryAtTheFirstLogo(server, nullptr);
+    expectOutOfMemory(server, largePicture(0), shipped + LARGE_PICTURE / 2,
+                      NO_DATAFILE + "falta memoria para el objeto 0");
 }
 
 // The title, object 0, sizes the scratch bitmap and then the second canvas.
