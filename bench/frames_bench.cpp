@@ -199,6 +199,11 @@ void loadDatafile(benchmark::State& state, const std::string& name) {
     for (auto _ : state) unload_datafile(ArchivoDatos(name.c_str()).cargar(5));
 }
 
+// The check alone, what the game adds to the library's loader.
+void datafileCheck(benchmark::State& state, const std::string& name) {
+    for (auto _ : state) ArchivoDatos(name.c_str()).comprobar(5);
+}
+
 // The library's loader alone.
 void libraryLoader(benchmark::State& state, const std::string& name) {
     for (auto _ : state) unload_datafile(load_datafile(name.c_str()));
@@ -276,6 +281,7 @@ int main(int argc, char** argv) {
         const std::string name = repacked(packing);
         const std::string packingName = "/c" + std::to_string(packing);
         add("datafile_load" + packingName, [name](benchmark::State& s) { loadDatafile(s, name); });
+        add("datafile_load/check_alone" + packingName, [name](benchmark::State& s) { datafileCheck(s, name); });
         add("datafile_load/library_loader_alone" + packingName,
             [name](benchmark::State& s) { libraryLoader(s, name); });
     }

@@ -70,16 +70,21 @@ struct Launch {
     long long datafileBytes;
 };
 
-// |packing| is dat's -c option, or -1 for the datafile as shipped; -n0 keeps
-// the objects' order, without which the first logo would be another picture.
-Launch launchToFirstLogo(const XServer& server, Display* x, const FirstLogo& logo, int packing) {
+const int SHIPPED = -1;
+
+// |packing| is dat's -c option, or SHIPPED for the datafile as shipped; -n0
+// keeps the objects' order, without which the first logo would be another
+// picture. |program| stands in for the game when it is given.
+Launch launchToFirstLogo(const XServer& server, Display* x, const FirstLogo& logo, int packing,
+                         const std::string& program = "") {
     GameRun::Options options;
     options.start = false;
-    if (packing >= 0) {
-        options.prepare = [packing](const std::string& directory) {
+    options.prepare = [packing, program](const std::string& directory) {
+        if (packing != SHIPPED) {
             Process::run("cd '" + directory + "' && dat -n0 -c" + std::to_string(packing) + " velmorandia.dat > /dev/null");
-        };
-    }
+        }
+        if (!program.empty()) Process::run("cp '" + program + "' '" + directory + "/velmorandia'");
+    };
     GameRun game(server, options);
     const double start = nowMs();
     game.start();
@@ -102,7 +107,7 @@ void printFirstLogo(const XServer& server, const FirstLogo& logo) {
     std::vector<std::vector<double>> times(4);
     std::vector<long long> bytes(4);
     for (int i = 0; i < LAUNCHES; i++) {
-        for (int packing = -1; packing <= 2; packing++) {
+        for (int packing = SHIPPED; packing <= 2; packing++) {
             const Launch launch = launchToFirstLogo(server, x, logo, packing);
             times[packing + 1].push_back(launch.ms);
             bytes[packing + 1] = launch.datafileBytes;
@@ -113,6 +118,27 @@ void printFirstLogo(const XServer& server, const FirstLogo& logo) {
         std::printf("  %-28s %8.1f %8.1f %8.1f %10lld\n", names[p], times[p][times[p].size() / 2], times[p].front(),
                     times[p].back(), bytes[p]);
     }
+    XCloseDisplay(x);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The game beside the floor program, launch by launch in turn, both with the shipped datafile.
+void printAgainstFloor(const XServer& server, const FirstLogo& logo) {
+    Display* x = XOpenDisplay(server.display().c_str());
+    if (!x) throw std::runtime_error("cannot connect to " + server.display());
+    std::vector<double> game, floor;
+    for (int i = 0; i < LAUNCHES; i++) {
+        game.push_back(launchToFirstLogo(server, x, logo, SHIPPED).ms);
+        floor.push_back(launchToFirstLogo(server, x, logo, SHIPPED, FIRST_LOGO_FLOOR).ms);
+    }
+    std::printf("\nFirst logo after launch, the game beside a program that starts the library the same way, sets\n"
+                "the mode, loads the datafile with the library's loader alone and draws the logo (median of %d):\n"
+                "  game %.1f ms, floor %.1f ms, game / floor %.3f (target <= 1.05)\n",
+                LAUNCHES, median(game), median(floor), median(game) / median(floor));
     XCloseDisplay(x);
 }
 
@@ -309,6 +335,7 @@ void measure() {
     if (!datos) throw std::runtime_error("cannot load the shipped datafile");
     XServer server;
     printFirstLogo(server, firstLogo(datos));
+    printAgainstFloor(server, firstLogo(datos));
     printEscapeWait(server);
     printHeaptrack(server);
     unload_datafile(datos);

@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
+#include "CargadorDatos.h"
+#include "FlujoArchivo.h"
+#include "FlujoComprimido.h"
+#include "FlujoTrozo.h"
 #include "Utilidades.h"
 
 namespace {
@@ -17,9 +20,7 @@ const int PROFUNDIDAD_MAXIMA = 16;
 // bytes a pixel, and computes the size of its memory in an int.
 const long long BYTES_MAXIMOS_POR_PIXEL = 4;
 const long long BYTES_CABECERA_IMAGEN = 6;
-
-using Archivo = std::unique_ptr<PACKFILE, int (*)(PACKFILE*)>;
-using Trozo = std::unique_ptr<PACKFILE, PACKFILE* (*)(PACKFILE*)>;
+const long long BYTES_MAGIA = 4;
 
 // Bytes a pixel takes in the file for each colour depth that the loader reads; 0 for any other.
 long long bytesPorPixel(int bits) {
@@ -64,15 +65,16 @@ ArchivoDatos::ArchivoDatos(const char* nombre) : ruta(nombre) {
 
 DATAFILE* ArchivoDatos::cargar(int imagenes) {
     comprobar(imagenes);
-    DATAFILE* datos = load_datafile(ruta.c_str());
+    CargadorDatos cargador(ruta.c_str());
+    DATAFILE* datos = cargador.cargar();
     if (!datos) {
-        throw fallo("la biblioteca no lo ha podido cargar");
+        throw fallo(cargador.causa());
     }
     return datos;
 }
 
-// Reads what load_datafile reads, in the same order and through the same
-// packfile calls, so that whatever passes here loads the same way.
+// Reads what the library's packfile reader delivers to the load, in the same
+// order; pixels stored as they are only passed over by position.
 void ArchivoDatos::comprobar(int imagenes) {
     // A FIFO or a device would block the open or never end; only a plain file is read.
     struct stat estado;
@@ -82,21 +84,38 @@ void ArchivoDatos::comprobar(int imagenes) {
     if (!S_ISREG(estado.st_mode)) {
         throw fallo("no es un archivo normal");
     }
-    if (file_size_ex(ruta.c_str()) == 0) {
+    if (estado.st_size == 0) {
         throw fallo("está vacío");
     }
-    Archivo archivo(pack_fopen(ruta.c_str(), F_READ_PACKED), pack_fclose);
-    if (!archivo) {
-        throw fallo(*allegro_errno == EDOM ? "no es un archivo de datos" : "no se puede leer");
+    try {
+        FlujoArchivo archivo(ruta);
+        if (archivo.tamano() < BYTES_MAGIA) {
+            throw fallo("no es un archivo de datos");
+        }
+        const long magia = leerLargo(archivo);
+        if (magia == F_PACK_MAGIC) {
+            FlujoComprimido datos(archivo, FlujoComprimido::SIN_LIMITE);
+            comprobarDatos(datos, imagenes);
+        } else if (magia == F_NOPACK_MAGIC) {
+            comprobarDatos(archivo, imagenes);
+        } else {
+            throw fallo("no es un archivo de datos");
+        }
+    } catch (Flujo::Fallo& lectura) {
+        throw fallo(lectura.causa);
     }
-    if (leerLargo(archivo.get()) != DAT_MAGIC) {
-        throw fallo("no es un archivo de datos");
-    }
-    comprobarLista(archivo.get(), imagenes, 0);
 }
 
-void ArchivoDatos::comprobarLista(PACKFILE* archivo, int imagenes, int profundidad) {
-    const long objetos = leerLargo(archivo);
+void ArchivoDatos::comprobarDatos(Flujo& datos, int imagenes) {
+    if (leerLargo(datos) != DAT_MAGIC) {
+        throw fallo("no es un archivo de datos");
+    }
+    comprobarLista(datos, imagenes, 0);
+    datos.terminar();
+}
+
+void ArchivoDatos::comprobarLista(Flujo& datos, int imagenes, int profundidad) {
+    const long objetos = leerLargo(datos);
     if (objetos < 0) {
         throw danado("dice tener " + Utilidades::deEnteroAString(objetos) + " objetos");
     }
@@ -105,46 +124,50 @@ void ArchivoDatos::comprobarLista(PACKFILE* archivo, int imagenes, int profundid
                     Utilidades::deEnteroAString(imagenes));
     }
     for (long numero = 0; numero < objetos; numero++) {
-        long tipo = leerLargo(archivo);
+        long tipo = leerLargo(datos);
         while (tipo == DAT_PROPERTY) {
-            leerLargo(archivo);  // the property's own type
-            const long tamano = leerLargo(archivo);
+            leerLargo(datos);  // the property's own type
+            const long tamano = leerLargo(datos);
             if (tamano < 0) {
                 throw danado("una propiedad " + textoDelObjeto(numero) + " tiene un tamaño negativo");
             }
-            saltar(archivo, tamano);
-            tipo = leerLargo(archivo);
+            datos.saltar(tamano);
+            tipo = leerLargo(datos);
         }
         if (numero < imagenes && tipo != DAT_BITMAP) {
             throw fallo(textoObjeto(numero) + " no es una imagen");
         }
-        comprobarObjeto(archivo, numero, tipo, profundidad);
+        comprobarObjeto(datos, numero, tipo, profundidad);
     }
 }
 
-void ArchivoDatos::comprobarObjeto(PACKFILE* archivo, long numero, long tipo, int profundidad) {
-    Trozo trozo(pack_fopen_chunk(archivo, FALSE), pack_fclose_chunk);
-    if (!trozo) {
-        throw fallo("no hay memoria para leer " + textoObjeto(numero));
-    }
-    // The loader, too, takes the object's size from the chunk it has opened.
-    const long long tamano = trozo->normal.todo;
-    if (tamano < 0) {
+// An object's size as its reader is told it: stored packed when negative.
+void ArchivoDatos::comprobarObjeto(Flujo& datos, long numero, long tipo, int profundidad) {
+    leerLargo(datos);  // the size in the file, which the library's reader does not use
+    const long declarado = leerLargo(datos);
+    if (declarado == INT32_MIN) {
         throw danado(textoObjeto(numero) + " tiene un tamaño negativo");
+    }
+    const long long tamano = std::abs(static_cast<long long>(declarado));
+    std::unique_ptr<Flujo> trozo;
+    if (declarado < 0) {
+        trozo = std::make_unique<FlujoComprimido>(datos, tamano);
+    } else {
+        trozo = std::make_unique<FlujoTrozo>(datos, tamano);
     }
     switch (tipo) {
     case DAT_BITMAP:
-        comprobarImagen(trozo.get(), numero, tamano);
+        comprobarImagen(*trozo, numero, tamano);
         break;
     case DAT_FILE:
         if (profundidad == PROFUNDIDAD_MAXIMA) {
             throw danado("tiene datos anidados a más de " +
                          Utilidades::deEnteroAString(PROFUNDIDAD_MAXIMA) + " niveles");
         }
-        comprobarLista(trozo.get(), 0, profundidad + 1);
+        comprobarLista(*trozo, 0, profundidad + 1);
         break;
     case DAT_END:
-        // The free places of the loader's table of types bear this one, with no reader.
+        // The free places of the library's table of types bear this one, with no reader.
         throw danado(textoObjeto(numero) + " tiene por tipo la marca de fin");
     // Types with a reader of their own in the library, which nothing here checks.
     case DAT_FONT:
@@ -156,11 +179,12 @@ void ArchivoDatos::comprobarObjeto(PACKFILE* archivo, long numero, long tipo, in
         throw fallo(textoObjeto(numero) + " es de un tipo que no se admite (" + nombreDeTipo(tipo) + ")");
     default:
         // Loaded as plain bytes.
-        saltar(trozo.get(), tamano);
+        break;
     }
+    trozo->terminar();
 }
 
-void ArchivoDatos::comprobarImagen(PACKFILE* trozo, long numero, long long tamano) {
+void ArchivoDatos::comprobarImagen(Flujo& trozo, long numero, long long tamano) {
     const int bits = static_cast<int16_t>(leerCorto(trozo));
     const long long ancho = leerCorto(trozo);
     const long long alto = leerCorto(trozo);
@@ -180,35 +204,20 @@ void ArchivoDatos::comprobarImagen(PACKFILE* trozo, long numero, long long taman
     if (tamano != BYTES_CABECERA_IMAGEN + pixeles) {
         throw danado(imagen + " no ocupa lo que piden sus " + textoMedidas(ancho, alto) + " píxeles");
     }
-    saltar(trozo, pixeles);
-}
-
-void ArchivoDatos::saltar(PACKFILE* archivo, long long bytes) {
-    unsigned char bloque[4096];
-    while (bytes > 0) {
-        const long parte = static_cast<long>(std::min<long long>(bytes, sizeof bloque));
-        leer(archivo, bloque, parte);
-        bytes -= parte;
-    }
-}
-
-void ArchivoDatos::leer(PACKFILE* archivo, unsigned char* destino, long bytes) {
-    if (pack_fread(destino, bytes, archivo) != bytes) {
-        throw fallo(pack_ferror(archivo) ? "no se puede leer" : "está truncado");
-    }
+    trozo.saltar(pixeles);
 }
 
 // Big-endian, as the format stores every number.
-long ArchivoDatos::leerLargo(PACKFILE* archivo) {
+long ArchivoDatos::leerLargo(Flujo& datos) {
     unsigned char b[4];
-    leer(archivo, b, sizeof b);
+    datos.leer(b, sizeof b);
     return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
                                 static_cast<uint32_t>(b[2]) << 8 | b[3]);
 }
 
-int ArchivoDatos::leerCorto(PACKFILE* archivo) {
+int ArchivoDatos::leerCorto(Flujo& datos) {
     unsigned char b[2];
-    leer(archivo, b, sizeof b);
+    datos.leer(b, sizeof b);
     return b[0] << 8 | b[1];
 }
 

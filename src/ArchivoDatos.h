@@ -7,9 +7,11 @@
 
 #include "Excepcion.h"
 
-// A datafile of the library, read through once with the library's own
-// packfile reader before its loader sees it: the loader crashes on a
-// truncated or damaged file instead of failing.
+class Flujo;
+
+// A datafile of the library, checked before it is loaded: the library's
+// loader crashes on a truncated or damaged file instead of failing, and frees
+// what it has built twice when memory runs out.
 class ArchivoDatos {
 public:
     explicit ArchivoDatos(const char* nombre);
@@ -18,16 +20,16 @@ public:
     // object can be read whole; otherwise throws an Excepcion naming the fault
     // and the file.
     DATAFILE* cargar(int imagenes);
+    // The check alone: throws what cargar() throws before it loads anything.
+    void comprobar(int imagenes);
 
 private:
-    void comprobar(int imagenes);
-    void comprobarLista(PACKFILE* archivo, int imagenes, int profundidad);
-    void comprobarObjeto(PACKFILE* archivo, long numero, long tipo, int profundidad);
-    void comprobarImagen(PACKFILE* trozo, long numero, long long tamano);
-    void saltar(PACKFILE* archivo, long long bytes);
-    void leer(PACKFILE* archivo, unsigned char* destino, long bytes);
-    long leerLargo(PACKFILE* archivo);
-    int leerCorto(PACKFILE* archivo);
+    void comprobarDatos(Flujo& datos, int imagenes);
+    void comprobarLista(Flujo& datos, int imagenes, int profundidad);
+    void comprobarObjeto(Flujo& datos, long numero, long tipo, int profundidad);
+    void comprobarImagen(Flujo& trozo, long numero, long long tamano);
+    static long leerLargo(Flujo& datos);
+    static int leerCorto(Flujo& datos);
     Excepcion fallo(const std::string& causa) const;
     Excepcion danado(const std::string& detalle) const;
 

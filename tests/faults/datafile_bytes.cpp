@@ -115,13 +115,23 @@ void DatafileBytes::keepObjects(size_t n) {
 }
 
 void DatafileBytes::replaceObject(size_t n, uint32_t type, const std::vector<unsigned char>& data) {
+    replaceObjectWith(n, datafileObject(type, data));
+}
+
+void DatafileBytes::replaceObjectWith(size_t n, const std::vector<unsigned char>& replacement) {
     const Object& object = objects_.at(n);
-    const std::vector<unsigned char> replacement = datafileObject(type, data);
     std::vector<unsigned char> bytes(bytes_.begin(), bytes_.begin() + static_cast<long>(object.type));
     bytes.insert(bytes.end(), replacement.begin(), replacement.end());
     bytes.insert(bytes.end(), bytes_.begin() + static_cast<long>(object.end), bytes_.end());
     bytes_ = std::move(bytes);
     parse();
+}
+
+void DatafileBytes::packObject(size_t n, const std::vector<LzssReference>& references) {
+    const Object& object = objects_.at(n);
+    const std::vector<unsigned char> contents(bytes_.begin() + static_cast<long>(object.data),
+                                              bytes_.begin() + static_cast<long>(object.end));
+    replaceObjectWith(n, packedObject(longAt(object.type), lzss(contents, references), contents.size()));
 }
 
 void DatafileBytes::addObject(uint32_t type, const std::vector<unsigned char>& data) {
@@ -139,6 +149,53 @@ std::vector<unsigned char> datafileObject(uint32_t type, const std::vector<unsig
     putLong(object, static_cast<uint32_t>(data.size()));
     object.insert(object.end(), data.begin(), data.end());
     return object;
+}
+
+std::vector<unsigned char> lzss(const std::vector<unsigned char>& data, const std::vector<LzssReference>& references) {
+    std::vector<unsigned char> out;
+    size_t flags = 0;
+    int items = 8;
+    auto item = [&](bool isLiteral) {
+        if (items == 8) {
+            flags = out.size();
+            out.push_back(0);
+            items = 0;
+        }
+        if (isLiteral) out[flags] = static_cast<unsigned char>(out[flags] | 1 << items);
+        items++;
+    };
+    auto reference = references.begin();
+    for (size_t at = 0; at < data.size();) {
+        if (reference != references.end() && reference->at == at) {
+            item(false);
+            out.push_back(static_cast<unsigned char>(reference->origin));
+            out.push_back(static_cast<unsigned char>((reference->origin >> 4 & 0xf0) | (reference->length - 3)));
+            at += static_cast<size_t>(reference->length);
+            ++reference;
+        } else {
+            item(true);
+            out.push_back(data[at++]);
+        }
+    }
+    return out;
+}
+
+std::vector<unsigned char> packedObject(uint32_t type, const std::vector<unsigned char>& packed, size_t size) {
+    std::vector<unsigned char> object;
+    putLong(object, type);
+    putLong(object, static_cast<uint32_t>(packed.size()));
+    putLong(object, static_cast<uint32_t>(-static_cast<int32_t>(size)));
+    object.insert(object.end(), packed.begin(), packed.end());
+    return object;
+}
+
+std::vector<unsigned char> packedFile(const std::vector<unsigned char>& plain,
+                                      const std::vector<LzssReference>& references) {
+    std::vector<unsigned char> file;
+    putLong(file, static_cast<uint32_t>(F_PACK_MAGIC));
+    const std::vector<unsigned char> packed = lzss(std::vector<unsigned char>(plain.begin() + 4, plain.end()), references);
+    file.insert(file.end(), packed.begin(), packed.end());
+    return file;
 }
 
 void DatafileBytes::save(const std::string& path) const {

@@ -6,6 +6,14 @@
 #include <string>
 #include <vector>
 
+// A reference of LZSS (see lzss() below) that stands for the |length| bytes
+// of the data from |at| on, copied from position |origin| of the window.
+struct LzssReference {
+    size_t at;
+    int origin;
+    int length;  // 3 to 18
+};
+
 // A datafile as plain bytes, with the place of every field of its top-level
 // objects, so that a test can damage exactly one of them.
 class DatafileBytes {
@@ -35,6 +43,10 @@ public:
     void keepObjects(size_t n);
     // Gives object |n| the type |type| and the contents |data|.
     void replaceObject(size_t n, uint32_t type, const std::vector<unsigned char>& data);
+    // Puts |object|, its type, sizes and contents, in the place of object |n|'s.
+    void replaceObjectWith(size_t n, const std::vector<unsigned char>& object);
+    // Stores object |n|'s contents packed by lzss() with |references|.
+    void packObject(size_t n, const std::vector<LzssReference>& references);
     void addObject(uint32_t type, const std::vector<unsigned char>& data);
     void save(const std::string& path) const;
 
@@ -58,6 +70,18 @@ std::vector<unsigned char> datafileObject(uint32_t type, const std::vector<unsig
 // The contents of a 32-bit bitmap object, all pixels of one colour.
 std::vector<unsigned char> bitmapContents(int width, int height, unsigned char r, unsigned char g,
                                           unsigned char b);
+
+// LZSS as the library's unpacker reads it: |data| as literals but for the
+// |references|, in order. The 4096-byte window's writes begin at 4078; its
+// first 4078 bytes start zeroed.
+std::vector<unsigned char> lzss(const std::vector<unsigned char>& data, const std::vector<LzssReference>& references = {});
+
+// An object without properties, its contents |packed| by lzss() from |size| bytes.
+std::vector<unsigned char> packedObject(uint32_t type, const std::vector<unsigned char>& packed, size_t size);
+
+// A plain datafile, as DatafileBytes::bytes() holds it, packed whole.
+std::vector<unsigned char> packedFile(const std::vector<unsigned char>& plain,
+                                      const std::vector<LzssReference>& references = {});
 
 void saveFile(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> loadFile(const std::string& path);

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -160,31 +164,61 @@ void addExtremes(std::vector<Variant>& out, const DatafileBytes& plain) {
     }
 }
 
-std::vector<Variant> corruptedCopies(const std::vector<unsigned char>& stored, const DatafileBytes& plain) {
+// The shipped datafile and the same packed by the library's own tool, object by object and whole.
+struct Forms {
+    std::vector<unsigned char> stored;
+    DatafileBytes plain;
+    std::vector<unsigned char> objects;
+    std::vector<unsigned char> whole;
+};
+
+std::vector<unsigned char> repacked(int packing) {
+    char pattern[] = "/tmp/velmorandia-repacked-XXXXXX";
+    const int descriptor = mkstemp(pattern);
+    if (descriptor < 0) throw std::runtime_error("mkstemp");
+    close(descriptor);
+    saveFile(pattern, loadFile(SHIPPED));
+    const std::string command = "dat -n0 -c" + std::to_string(packing) + " '" + pattern + "' > /dev/null";
+    const bool packed = std::system(command.c_str()) == 0;
+    const std::vector<unsigned char> bytes = loadFile(pattern);
+    std::remove(pattern);
+    if (!packed) throw std::runtime_error(command);
+    return bytes;
+}
+
+std::vector<Variant> corruptedCopies(const Forms& forms) {
     std::mt19937 random(20240531);
+    const DatafileBytes& plain = forms.plain;
     const size_t headers = plain.objects().at(PICTURES - 1).data + 6;
     const int count = randomVariants();
 
-    std::vector<Variant> variants = {{"stored as shipped", &stored, stored.size(), {}},
-                                     {"plain", &plain.bytes(), plain.bytes().size(), {}}};
+    std::vector<Variant> variants = {{"stored as shipped", &forms.stored, forms.stored.size(), {}},
+                                     {"plain", &plain.bytes(), plain.bytes().size(), {}},
+                                     {"packed by object", &forms.objects, forms.objects.size(), {}},
+                                     {"packed whole", &forms.whole, forms.whole.size(), {}}};
     addTruncations(variants, "plain", plain.bytes(), structuralCuts(plain));
     addTruncations(variants, "plain", plain.bytes(), spreadCuts(plain.bytes().size(), count / 10, random));
-    addTruncations(variants, "stored", stored, spreadCuts(stored.size(), count / 10, random));
+    addTruncations(variants, "stored", forms.stored, spreadCuts(forms.stored.size(), count / 10, random));
     addFlips(variants, "plain", plain.bytes(), headers, count, random);
     addFlips(variants, "plain", plain.bytes(), plain.bytes().size(), count / 3, random);
-    addFlips(variants, "stored", stored, 512, count / 3, random);
-    addFlips(variants, "stored", stored, stored.size(), count / 3, random);
+    addFlips(variants, "stored", forms.stored, 512, count / 3, random);
+    addFlips(variants, "stored", forms.stored, forms.stored.size(), count / 3, random);
+    for (const auto* packed : {&forms.objects, &forms.whole}) {
+        const std::string name = packed == &forms.objects ? "packed by object" : "packed whole";
+        addTruncations(variants, name, *packed, spreadCuts(packed->size(), count / 10, random));
+        addFlips(variants, name, *packed, 512, count / 3, random);
+        addFlips(variants, name, *packed, packed->size(), count / 3, random);
+    }
     addExtremes(variants, plain);
     return variants;
 }
 
 TEST(DatafileFuzz, NoCorruptedCopyCrashesAndWhatLoadsHoldsItsPictures) {
-    const std::vector<unsigned char> stored = loadFile(SHIPPED);
-    const DatafileBytes plain = DatafileBytes::plain(SHIPPED);
-    const std::vector<Variant> variants = corruptedCopies(stored, plain);
+    const Forms forms{loadFile(SHIPPED), DatafileBytes::plain(SHIPPED), repacked(1), repacked(2)};
+    const std::vector<Variant> variants = corruptedCopies(forms);
     const std::vector<int> statuses = runAll(variants);
 
-    for (size_t i = 0; i < 2; i++)
+    for (size_t i = 0; i < 4; i++)
         ASSERT_EQ(LOADED, WEXITSTATUS(statuses[i])) << variants[i].what << ": " << describeStatus(statuses[i]);
     int failures = 0;
     for (size_t i = 0; i < variants.size(); i++) {
@@ -206,14 +240,31 @@ std::vector<unsigned char> nested(int levels) {
     return contents;
 }
 
-class NestedDatafile : public ::testing::Test {
+// A datafile in a scratch directory of its own, checked and loaded in this process.
+class ScratchDatafile : public ::testing::Test {
 protected:
     void SetUp() override {
         allegro_pictures::startWithoutDisplay();
-        directory = makeScratchDirectory("nested");
+        directory = makeScratchDirectory("datafile");
     }
     void TearDown() override { removeScratchDirectory(directory); }
     std::string path() const { return directory + "/velmorandia.dat"; }
+    std::string refusal(const std::string& cause) const { return "No se puede cargar \"" + path() + "\": " + cause; }
+    // What the check and the load throw, or "" when the datafile loads; it is unloaded again.
+    std::string loadOutcome(const std::vector<unsigned char>& bytes) const {
+        saveFile(path(), bytes);
+        try {
+            unload_datafile(ArchivoDatos(path().c_str()).cargar(PICTURES));
+            return "";
+        } catch (Excepcion& e) {
+            return e.toString();
+        }
+    }
+    std::string directory;
+};
+
+class NestedDatafile : public ScratchDatafile {
+protected:
     // Throws what the check throws; the datafile is unloaded again.
     void load(int levels) {
         DatafileBytes datafile = DatafileBytes::plain(SHIPPED);
@@ -223,7 +274,6 @@ protected:
         EXPECT_EQ(DAT_FILE, datos[datafile.objects().size() - 1].type);
         unload_datafile(datos);
     }
-    std::string directory;
 };
 
 TEST_F(NestedDatafile, LoadsUpToSixteenLevels) {
@@ -239,5 +289,185 @@ TEST_F(NestedDatafile, DeeperIsRefusedBeforeTheLoaderRecursesIntoIt) {
                   e.toString());
     }
 }
+
+// The library's unpacker leaves the last 18 bytes of its window as the heap
+// left them: a reference to one before it is written reads something else in
+// each pass over the file.
+const std::string UNWRITTEN = "está dañado, sus datos comprimidos remiten a bytes que aún no se han escrito";
+const int WINDOW_START = 4078;
+
+// The shipped datafile, plain, with object 0 a 2 x 2 picture packed with |references|.
+std::vector<unsigned char> packedTitle(const std::vector<LzssReference>& references) {
+    DatafileBytes datafile = DatafileBytes::plain(SHIPPED);
+    datafile.replaceObject(0, datafileId('B', 'M', 'P', ' '), bitmapContents(2, 2, 10, 20, 30));
+    datafile.packObject(0, references);
+    return datafile.bytes();
+}
+
+// The shipped datafile packed whole with |references|: at 12 of what it
+// packs stands the type of object 0's first property, which nothing reads.
+std::vector<unsigned char> packedWhole(const std::vector<LzssReference>& references) {
+    const DatafileBytes datafile = DatafileBytes::plain(SHIPPED);
+    if (datafile.objects().at(0).propertySizes.empty()) throw std::runtime_error("object 0 has no property");
+    return packedFile(datafile.bytes(), references);
+}
+
+struct PackedCase {
+    std::string name;
+    std::function<std::vector<unsigned char>()> bytes;
+    std::string cause;  // "" for a datafile that loads
+};
+
+std::ostream& operator<<(std::ostream& out, const PackedCase& c) {
+    return out << c.name;
+}
+
+class PackedDatafile : public ScratchDatafile, public ::testing::WithParamInterface<PackedCase> {};
+
+TEST_P(PackedDatafile, LoadsOnlyWhatEveryPassDecodesAlike) {
+    const std::string outcome = loadOutcome(GetParam().bytes());
+    EXPECT_EQ(GetParam().cause.empty() ? "" : refusal(GetParam().cause), outcome);
+}
+
+// After the six bytes of the picture's header, 4078 to 4083 are written.
+INSTANTIATE_TEST_SUITE_P(
+    Window, PackedDatafile,
+    ::testing::Values(
+        PackedCase{"ObjectOfLiterals", [] { return packedTitle({}); }, ""},
+        PackedCase{"ObjectReferringToTheZeroedPart", [] { return packedTitle({{6, 0, 12}}); }, ""},
+        PackedCase{"ObjectReferringToTheLastByteWritten", [] { return packedTitle({{6, WINDOW_START + 5, 12}}); },
+                   ""},
+        PackedCase{"ObjectReferringToTheFirstByteNotWritten",
+                   [] { return packedTitle({{6, WINDOW_START + 6, 12}}); }, UNWRITTEN},
+        PackedCase{"ObjectReferringToTheLastByteOfTheWindow", [] { return packedTitle({{6, 4093, 3}}); }, UNWRITTEN},
+        PackedCase{"ObjectEndingInsideAReference", [] { return packedTitle({{6, 0, 18}}); }, ""},
+        PackedCase{"FileOfLiterals", [] { return packedWhole({}); }, ""},
+        PackedCase{"FileReferringToTheZeroedPart", [] { return packedWhole({{12, 0, 4}}); }, ""},
+        PackedCase{"FileReferringToBytesNotWritten", [] { return packedWhole({{12, WINDOW_START + 14, 4}}); },
+                   UNWRITTEN}),
+    [](const ::testing::TestParamInfo<PackedCase>& testCase) { return testCase.param.name; });
+
+// The pictures of a DATAFILE as the library drew them, object by object.
+std::vector<std::vector<uint32_t>> pixelsOf(DATAFILE* datos) {
+    std::vector<std::vector<uint32_t>> pictures;
+    for (int i = 0; datos[i].type != DAT_END; i++) {
+        std::vector<uint32_t> pixels = {static_cast<uint32_t>(datos[i].type), static_cast<uint32_t>(datos[i].size)};
+        if (datos[i].type == DAT_BITMAP) {
+            BITMAP* picture = static_cast<BITMAP*>(datos[i].dat);
+            pixels.push_back(static_cast<uint32_t>(picture->w));
+            for (int y = 0; y < picture->h; y++)
+                for (int x = 0; x < picture->w; x++) pixels.push_back(static_cast<uint32_t>(getpixel(picture, x, y)));
+        }
+        pictures.push_back(pixels);
+    }
+    return pictures;
+}
+
+class RepackedDatafile : public ScratchDatafile, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RepackedDatafile, LoadsTheSamePicturesAsTheLibrarysLoader) {
+    saveFile(path(), repacked(GetParam()));
+    DATAFILE* ours = ArchivoDatos(path().c_str()).cargar(PICTURES);
+    DATAFILE* library = load_datafile(path().c_str());
+    ASSERT_NE(nullptr, library);
+    EXPECT_TRUE(pixelsOf(ours) == pixelsOf(library));
+    unload_datafile(ours);
+    unload_datafile(library);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dat, RepackedDatafile, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& packing) { return "c" + std::to_string(packing.param); });
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER true
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER true
+#endif
+#ifndef UNDER_ADDRESS_SANITIZER
+#define UNDER_ADDRESS_SANITIZER false
+#endif
+
+// Memory for a picture of 4096 x 4096 at 32 bits, or plain data of about its
+// size, against the room a load is given: much more than the other objects take.
+const int LARGE_SIDE = 4096;
+const rlim_t ROOM = rlim_t{16} << 20;
+const std::string NO_MEMORY = "falta memoria para el objeto ";
+
+rlim_t virtualMemory() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    throw std::runtime_error("no VmSize");
+}
+
+struct MemoryCase {
+    std::string name;
+    std::function<void(DatafileBytes&)> enlarge;
+    size_t object;  // the top-level object that cannot be made; SIZE_MAX for the last one
+};
+
+std::ostream& operator<<(std::ostream& out, const MemoryCase& c) {
+    return out << c.name;
+}
+
+class OutOfMemoryWhileLoading : public ScratchDatafile, public ::testing::WithParamInterface<MemoryCase> {
+protected:
+    // Checks and loads the datafile in a child whose address space may grow by ROOM only.
+    int loadWithLittleRoom() const {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const rlimit limit{virtualMemory() + ROOM, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(1);
+            try {
+                ArchivoDatos(path().c_str()).cargar(PICTURES);
+                _exit(LOADED);
+            } catch (Excepcion& e) {
+                std::ofstream(directory + "/message") << e.toString();
+                _exit(REFUSED);
+            }
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+};
+
+TEST_P(OutOfMemoryWhileLoading, FreesWhatItMadeOnceAndSaysWhichObject) {
+    if (UNDER_ADDRESS_SANITIZER) GTEST_SKIP() << "an address-space limit leaves the sanitizer no room for its shadow memory";
+    DatafileBytes datafile = DatafileBytes::plain(SHIPPED);
+    GetParam().enlarge(datafile);
+    datafile.save(path());
+    const int status = loadWithLittleRoom();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == REFUSED) << describeStatus(status);
+    const size_t object = GetParam().object == SIZE_MAX ? datafile.objects().size() - 1 : GetParam().object;
+    EXPECT_EQ(refusal(NO_MEMORY + std::to_string(object)), readFile(directory + "/message"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OutOfMemoryWhileLoading,
+    ::testing::Values(
+        MemoryCase{"Title",
+                   [](DatafileBytes& d) {
+                       d.replaceObject(0, datafileId('B', 'M', 'P', ' '), bitmapContents(LARGE_SIDE, LARGE_SIDE, 1, 2, 3));
+                   },
+                   0},
+        MemoryCase{"PictureInANestedDatafile",
+                   [](DatafileBytes& d) {
+                       std::vector<unsigned char> list = {0, 0, 0, 1};
+                       const std::vector<unsigned char> picture = datafileObject(
+                           datafileId('B', 'M', 'P', ' '), bitmapContents(LARGE_SIDE, LARGE_SIDE, 1, 2, 3));
+                       list.insert(list.end(), picture.begin(), picture.end());
+                       d.addObject(datafileId('F', 'I', 'L', 'E'), list);
+                   },
+                   SIZE_MAX},
+        MemoryCase{"PlainData",
+                   [](DatafileBytes& d) {
+                       d.addObject(datafileId('D', 'A', 'T', 'A'), std::vector<unsigned char>(size_t{40} << 20));
+                   },
+                   SIZE_MAX}),
+    [](const ::testing::TestParamInfo<MemoryCase>& testCase) { return testCase.param.name; });
 
 }  // namespace

@@ -32,6 +32,8 @@ namespace {
 const char* const EARLIER_LOG = "5-3-2024 9:7:3 VELMORANDIA: Información: de una partida anterior\n";
 const std::string NO_DATAFILE = "No se puede cargar \"velmorandia.dat\": ";
 const uint32_t BITMAP = datafileId('B', 'M', 'P', ' ');
+// Packed data copying from the last 18 bytes of the window before they are written.
+const std::string UNWRITTEN = "está dañado, sus datos comprimidos remiten a bytes que aún no se han escrito";
 
 std::string logPath(const std::string& directory) {
     return directory + "/logs/velmorandia.log";
@@ -229,6 +231,15 @@ const std::vector<FailureCase>& failureCases() {
          }),
          NO_DATAFILE + "está dañado, la imagen del objeto 2 es demasiado grande (65535 × 65535 píxeles)"},
 
+        {"PackedObjectReferringToAByteNotYetWritten", damaged([](DatafileBytes& d) { d.packObject(0, {{6, 4084, 12}}); }),
+         NO_DATAFILE + UNWRITTEN},
+        {"PackedFileReferringToAByteNotYetWritten",
+         [](const std::string& d) {
+             const std::string path = d + "/velmorandia.dat";
+             saveFile(path, packedFile(DatafileBytes::plain(path).bytes(), {{12, 4092, 4}}));
+         },
+         NO_DATAFILE + UNWRITTEN},
+
         {"FourObjects", damaged([](DatafileBytes& d) { d.keepObjects(4); }),
          NO_DATAFILE + "tiene 4 objetos y hacen falta 5"},
         {"ObjectTwoIsData",
@@ -290,23 +301,45 @@ Preparation largePicture(size_t object) {
     return damaged([object](DatafileBytes& d) { withPicture(d, object, LARGE_SIDE, LARGE_SIDE); });
 }
 
+// What a run with one malloc arena holds once its first logo shows, with the
+// datafile that |prepare| leaves.
+rlim_t memoryAtTheFirstLogo(const XServer& server, Preparation prepare, Process::Environment environment = {}) {
+    std::string logBefore;
+    environment["MALLOC_ARENA_MAX"] = "1";
+    GameRun measured(server, withEarlierLog(prepare, logBefore, environment));
+    if (!waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT)) throw std::runtime_error("no first logo");
+    return virtualMemory(measured.process().pid());
+}
+
+// A run with one malloc arena and the datafile that |prepare| leaves, its
+// address space limited to |limit|: it ends with the error line for |cause|.
+void expectOutOfMemory(const XServer& server, Preparation prepare, rlim_t limit, const std::string& cause,
+                       Process::Environment environment = {}) {
+    std::string logBefore;
+    environment["MALLOC_ARENA_MAX"] = "1";
+    GameRun::Options limited = withEarlierLog(prepare, logBefore, environment);
+    limited.addressSpaceLimit = limit;
+    GameRun game(server, limited);
+    expectErrorEnd(game, server, logBefore, cause);
+}
+
 // The assembled logo sizes the first canvas: the datafile takes its memory once and the
 // canvas a second time. A first run measures what the process holds with
 // both; the second one is allowed half a picture less from its start.
 void canvasOfTheAssembledLogoOutOfMemory(Process::Environment environment) {
     XServer server;
-    std::string logBefore;
-    environment["MALLOC_ARENA_MAX"] = "1";
-    rlim_t withCanvas = 0;
-    {
-        GameRun measured(server, withEarlierLog(largePicture(LOGO_BMP), logBefore, environment));
-        ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
-        withCanvas = virtualMemory(measured.process().pid());
-    }
-    GameRun::Options limited = withEarlierLog(largePicture(LOGO_BMP), logBefore, environment);
-    limited.addressSpaceLimit = withCanvas - LARGE_PICTURE / 2;
-    GameRun game(server, limited);
-    expectErrorEnd(game, server, logBefore, "No se puede crear el lienzo" + NO_BITMAP_END);
+    const rlim_t withCanvas = memoryAtTheFirstLogo(server, largePicture(LOGO_BMP), environment);
+    expectOutOfMemory(server, largePicture(LOGO_BMP), withCanvas - LARGE_PICTURE / 2,
+                      "No se puede crear el lienzo" + NO_BITMAP_END, environment);
+}
+
+// The title cannot be made while the datafile loads: the process may grow by
+// half of it from what it holds at the first logo with the shipped datafile.
+TEST(OutOfMemory, TitleWhileTheDatafileLoads) {
+    XServer server;
+    const rlim_t shipped = memoryAtTheFirstLogo(server, nullptr);
+    expectOutOfMemory(server, largePicture(TITULO_BMP), shipped + LARGE_PICTURE / 2,
+                      NO_DATAFILE + "falta memoria para el objeto 0");
 }
 
 TEST(OutOfMemory, CanvasOfTheAssembledLogo) {
@@ -366,6 +399,13 @@ std::ostream& operator<<(std::ostream& out, const GoingOnCase& c) {
 const std::string NO_SOUND_FILE =
     "VELMORANDIA: Aviso: No se puede cargar \"inicio.wav\": la presentación sigue sin sonido";
 
+// The datafile repacked by the library's own tool; -n0 keeps the objects' order.
+Preparation repackedBy(int packing) {
+    return [packing](const std::string& d) {
+        Process::run("cd '" + d + "' && dat -n0 -c" + std::to_string(packing) + " velmorandia.dat > /dev/null");
+    };
+}
+
 const std::vector<GoingOnCase>& goingOnCases() {
     static const std::vector<GoingOnCase> cases = {
         {"SoundFileMissing", [](const std::string& d) { Process::run("rm '" + d + "/inicio.wav'"); }, NO_SOUND_FILE, true},
@@ -381,6 +421,8 @@ const std::vector<GoingOnCase>& goingOnCases() {
         {"NoSoundDevice", [](const std::string& d) { std::ofstream(d + "/asound.conf", std::ios::trunc); }, "",
          true},
         {"TimerCannotStart", nullptr, "", false, {{"LD_PRELOAD", NO_TIMER_THREAD}}},
+        {"DatafilePackedByObject", repackedBy(1), "", false},
+        {"DatafilePackedWhole", repackedBy(2), "", false},
         {"NoLogDirectory", [](const std::string& d) { Process::run("rm -r '" + d + "/logs'"); }, "", false},
         {"LogIsADirectory", [](const std::string& d) { Process::run("rm '" + logPath(d) + "' && mkdir '" + logPath(d) + "'"); },
          "", false},

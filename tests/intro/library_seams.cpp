@@ -141,9 +141,9 @@ public:
         if (state().restHook) state().restHook(time);
     }
 
-    DATAFILE* loadDatafile(const char* filename) override {
-        DATAFILE* datos = Observer::loadDatafile(filename);
-        record(std::string("load_datafile ") + filename + nameMade(datos, "datafile"));
+    DATAFILE* loadGameDatafile(ArchivoDatos* archivo, int imagenes) override {
+        DATAFILE* datos = Observer::loadGameDatafile(archivo, imagenes);
+        record("ArchivoDatos::cargar " + std::to_string(imagenes) + nameMade(datos, "datafile"));
         if (state().recording && datos) {
             for (int i = 0; datos[i].type != DAT_END; i++)
                 state().names[datos[i].dat] = seams::nameOf(datos) + "[" + std::to_string(i) + "]";

@@ -27,7 +27,7 @@ void add(std::vector<std::string>& log, int times, const std::vector<std::string
 // |slideDraws| slide frames before the one that shows the assembled logo.
 std::vector<std::string> expectedStage(int slideDraws) {
     std::vector<std::string> log = {
-        "load_datafile velmorandia.dat = datafile1",
+        "ArchivoDatos::cargar 5 = datafile1",
         "create_bitmap 400x100 = bitmap1",
         "srand",
         "load_sample inicio.wav = sample1",

@@ -7,7 +7,7 @@ extern "C" {
 int __real_rand();
 void __real_srand(unsigned int seed);
 void __real_rest(unsigned int time);
-DATAFILE* __real_load_datafile(const char* filename);
+DATAFILE* __real__ZN12ArchivoDatos6cargarEi(ArchivoDatos* archivo, int imagenes);
 void __real_unload_datafile(DATAFILE* datos);
 BITMAP* __real_create_bitmap(int width, int height);
 void __real_destroy_bitmap(BITMAP* bitmap);
@@ -48,8 +48,8 @@ void Observer::rest(unsigned int time) {
     __real_rest(time);
 }
 
-DATAFILE* Observer::loadDatafile(const char* filename) {
-    return __real_load_datafile(filename);
+DATAFILE* Observer::loadGameDatafile(ArchivoDatos* archivo, int imagenes) {
+    return __real__ZN12ArchivoDatos6cargarEi(archivo, imagenes);
 }
 
 void Observer::unloadDatafile(DATAFILE* datos) {
@@ -126,8 +126,8 @@ void __wrap_rest(unsigned int time) {
     seams::current->rest(time);
 }
 
-DATAFILE* __wrap_load_datafile(const char* filename) {
-    return seams::current->loadDatafile(filename);
+DATAFILE* __wrap__ZN12ArchivoDatos6cargarEi(ArchivoDatos* archivo, int imagenes) {
+    return seams::current->loadGameDatafile(archivo, imagenes);
 }
 
 void __wrap_unload_datafile(DATAFILE* datos) {

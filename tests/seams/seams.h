@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+class ArchivoDatos;
+
 // Link-time seams on the library and C runtime calls of the intro: linked
 // with -Wl,--wrap=<function> for each (the target velmorandia_seams adds
 // them), every such call of code in the executable reaches the observer
@@ -15,7 +17,8 @@ public:
     virtual int rand();
     virtual void srand(unsigned int seed);
     virtual void rest(unsigned int time);
-    virtual DATAFILE* loadDatafile(const char* filename);
+    // The game's load of its datafile, ArchivoDatos::cargar, wrapped by its linker name.
+    virtual DATAFILE* loadGameDatafile(ArchivoDatos* archivo, int imagenes);
     virtual void unloadDatafile(DATAFILE* datos);
     virtual BITMAP* createBitmap(int width, int height);
     virtual void destroyBitmap(BITMAP* bitmap);

@@ -1,0 +1,3 @@
+#include "Flujo.h"
+
+Flujo::~Flujo() = default;
