@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstddef>
 
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-}
+#if defined(__SANITIZE_ADDRESS__)
+#define ALLOCATION_COUNTER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALLOCATION_COUNTER_SANITIZED 1
+#endif
+#endif
 
 namespace {
 // Initial-exec storage needs no allocation on first use, which matters inside malloc.
@@ -20,17 +21,34 @@ void note() {
 }
 }  // namespace
 
-namespace allocation_counter {
-void countThisThread() {
-    counted = true;
+#ifdef ALLOCATION_COUNTER_SANITIZED
+#include <sanitizer/allocator_interface.h>
+
+// The sanitizer's allocator owns malloc and its kin, and reports each
+// allocation, its own interceptors' included, to the hooks installed in it.
+namespace {
+void noteAllocation(const volatile void*, std::size_t) {
+    note();
 }
 
-long count() {
-    return allocations;
+void watchAllocations() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, nullptr) != 0;
+    (void)installed;
 }
-}  // namespace allocation_counter
+}  // namespace
+#else
+// malloc and its kin, defined below, see every allocation from the start.
+namespace {
+void watchAllocations() {
+}
+}  // namespace
 
 extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+
 void* malloc(std::size_t size) {
     note();
     return __libc_malloc(size);
@@ -60,3 +78,15 @@ int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
     return *block || size == 0 ? 0 : ENOMEM;
 }
 }
+#endif
+
+namespace allocation_counter {
+void countThisThread() {
+    watchAllocations();
+    counted = true;
+}
+
+long count() {
+    return allocations;
+}
+}  // namespace allocation_counter
