@@ -2,8 +2,12 @@
 // LSAN_OPTIONS in the environment still overrides them one by one.
 extern "C" {
 
+// A failed allocation returns null, as the C library's does: the program's own
+// answer to too little memory is what the tests check. The library is built
+// without frame pointers, so only the slow unwinder reaches the library call
+// under which an allocation was made, which the leak suppressions name.
 const char* __asan_default_options() {
-    return "halt_on_error=1:detect_leaks=1:allocator_may_return_null=1";
+    return "halt_on_error=1:detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0";
 }
 
 const char* __ubsan_default_options() {

@@ -41,6 +41,11 @@ std::string nameMade(const void* object, const std::string& kind) {
     return " = " + n;
 }
 
+// Forgets the name of an object that is freed, so that no hook finds it by name.
+void forget(const void* object) {
+    state().names.erase(object);
+}
+
 std::string position(int x, int y) {
     return std::to_string(x) + "," + std::to_string(y);
 }
@@ -61,6 +66,9 @@ void startRecording() {
 
 void stopRecording() {
     state().recording = false;
+    state().drawForCall = nullptr;
+    state().restHook = nullptr;
+    state().alphaBlenderHook = nullptr;
 }
 
 const std::vector<std::string>& log() {
@@ -166,6 +174,10 @@ DATAFILE* __wrap_load_datafile(const char* filename) {
 
 void __wrap_unload_datafile(DATAFILE* datos) {
     record("unload_datafile " + seams::nameOf(datos));
+    if (datos) {
+        for (int i = 0; datos[i].type != DAT_END; i++) forget(datos[i].dat);
+    }
+    forget(datos);
     __real_unload_datafile(datos);
 }
 
@@ -178,6 +190,7 @@ BITMAP* __wrap_create_bitmap(int width, int height) {
 
 void __wrap_destroy_bitmap(BITMAP* bitmap) {
     record("destroy_bitmap " + seams::nameOf(bitmap));
+    forget(bitmap);
     __real_destroy_bitmap(bitmap);
 }
 
@@ -231,6 +244,7 @@ int __wrap_play_sample(const SAMPLE* spl, int vol, int pan, int freq, int loop) 
 
 void __wrap_destroy_sample(SAMPLE* spl) {
     record("destroy_sample " + seams::nameOf(spl));
+    forget(spl);
     __real_destroy_sample(spl);
 }
 
