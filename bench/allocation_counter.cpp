@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ALLOCATION_COUNTER_SANITIZED 1
@@ -31,9 +32,13 @@ void noteAllocation(const volatile void*, std::size_t) {
     note();
 }
 
+// The sanitizer takes no malloc hook without a free hook.
+void ignoreFree(const volatile void*) {
+}
+
 void watchAllocations() {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, nullptr) != 0;
-    (void)installed;
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, ignoreFree) != 0;
+    if (!installed) std::abort();
 }
 }  // namespace
 #else
