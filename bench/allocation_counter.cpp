@@ -23,7 +23,9 @@ void note() {
 }  // namespace
 
 #ifdef ALLOCATION_COUNTER_SANITIZED
-#include <sanitizer/allocator_interface.h>
+// Declared here as in clang's <sanitizer/allocator_interface.h>, which GCC does not ship.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 // The sanitizer's allocator owns malloc and its kin, and reports each
 // allocation, its own interceptors' included, to the hooks installed in it.
