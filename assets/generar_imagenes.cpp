@@ -7,11 +7,18 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
-bool guardar(BITMAP* imagen, const std::string& archivo) {
-    if (save_bitmap(archivo.c_str(), imagen, nullptr) != 0) {
+using Bitmap = std::unique_ptr<BITMAP, decltype(&destroy_bitmap)>;
+
+Bitmap poseido(BITMAP* imagen) {
+    return Bitmap(imagen, destroy_bitmap);
+}
+
+bool guardar(const Bitmap& imagen, const std::string& archivo) {
+    if (save_bitmap(archivo.c_str(), imagen.get(), nullptr) != 0) {
         std::fprintf(stderr, "no se pudo escribir %s\n", archivo.c_str());
         return false;
     }
@@ -28,13 +35,14 @@ int main(int argc, char* argv[]) {
     set_color_depth(32);
     const std::string directorio = argv[1];
 
-    BITMAP* titulo = Titulo::dibujar().bitmap();
-    BITMAP* logo = Logo::completo().sprite();
-    BITMAP* emblema = Logo::emblema().sprite();
+    const Bitmap titulo = poseido(Titulo::dibujar().bitmap());
+    const Bitmap logo = poseido(Logo::completo().sprite());
+    const Bitmap emblema = poseido(Logo::emblema().sprite());
     // The pieces are the two halves of the logo, so that where they meet at the end
-    // of the slide they form it exactly.
-    BITMAP* izquierda = create_sub_bitmap(logo, 0, 0, logo->w / 2, logo->h);
-    BITMAP* derecha = create_sub_bitmap(logo, logo->w / 2, 0, logo->w - logo->w / 2, logo->h);
+    // of the slide they form it exactly. Declared after it, they are freed before it.
+    const int mitad = logo->w / 2;
+    const Bitmap izquierda = poseido(create_sub_bitmap(logo.get(), 0, 0, mitad, logo->h));
+    const Bitmap derecha = poseido(create_sub_bitmap(logo.get(), mitad, 0, logo->w - mitad, logo->h));
 
     const bool hecho = guardar(titulo, directorio + "/titulo.bmp") &&
                        guardar(izquierda, directorio + "/pieza_izquierda.bmp") &&

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,12 +13,19 @@
 #include <stdexcept>
 #include <thread>
 
+void endWithParent(pid_t parent, int signal) {
+    prctl(PR_SET_PDEATHSIG, signal);
+    if (getppid() != parent) _exit(126);
+}
+
 Process::Process(const std::string& program, const std::string& workingDirectory,
                  const Environment& extraEnvironment, const std::string& stdoutPath,
                  const std::string& stderrPath, rlim_t addressSpaceLimit) {
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
+        endWithParent(parent, SIGKILL);
         setpgid(0, 0);
         if (chdir(workingDirectory.c_str()) != 0) _exit(126);
         for (const auto& [name, value] : extraEnvironment) {

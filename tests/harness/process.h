@@ -53,4 +53,8 @@ private:
 
 std::string describe(const ExitStatus& status);
 
+// Called in a child just after fork: the kernel sends it |signal| when the test
+// process ends, even by a crash or an abort that runs no destructor.
+void endWithParent(pid_t parent, int signal);
+
 #endif

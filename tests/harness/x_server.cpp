@@ -28,8 +28,10 @@ XServer::XServer(int width, int height) {
     const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        endWithParent(parent, SIGTERM);  // Xvfb removes its lock and socket on SIGTERM
         close(pipeFds[0]);
         const std::string fd = std::to_string(pipeFds[1]);
         freopen("/dev/null", "w", stderr);

@@ -40,6 +40,11 @@ std::string nameMade(const void* object, const std::string& kind) {
     return " = " + n;
 }
 
+// Forgets the name of an object that is freed, so that no hook finds it by name.
+void forget(const void* object) {
+    state().names.erase(object);
+}
+
 std::string position(int x, int y) {
     return std::to_string(x) + "," + std::to_string(y);
 }
@@ -60,6 +65,9 @@ void startRecording() {
 
 void stopRecording() {
     state().recording = false;
+    state().drawForCall = nullptr;
+    state().restHook = nullptr;
+    state().alphaBlenderHook = nullptr;
 }
 
 const std::vector<std::string>& log() {
@@ -153,6 +161,10 @@ public:
 
     void unloadDatafile(DATAFILE* datos) override {
         record("unload_datafile " + seams::nameOf(datos));
+        if (datos) {
+            for (int i = 0; datos[i].type != DAT_END; i++) forget(datos[i].dat);
+        }
+        forget(datos);
         Observer::unloadDatafile(datos);
     }
 
@@ -165,6 +177,7 @@ public:
 
     void destroyBitmap(BITMAP* bitmap) override {
         record("destroy_bitmap " + seams::nameOf(bitmap));
+        forget(bitmap);
         Observer::destroyBitmap(bitmap);
     }
 
@@ -218,6 +231,7 @@ public:
 
     void destroySample(SAMPLE* sample) override {
         record("destroy_sample " + seams::nameOf(sample));
+        forget(sample);
         Observer::destroySample(sample);
     }
 

@@ -14,9 +14,20 @@ namespace seams {
 
 // Starts a fresh log, with no hooks and no scripted draws. Objects made while recording are named in the order
 // they are made: "bitmap1", "datafile1" (its objects "datafile1[0]", ...),
-// "sample1"; the screen is "screen".
+// "sample1"; the screen is "screen". An object freed loses its name.
 void startRecording();
+// Stops recording and removes the hooks and the scripted draws, which may
+// read objects that are freed after it; the log stays for reading.
 void stopRecording();
+
+// Records for its lifetime: recording stops on every way out of the scope.
+class Recording {
+public:
+    Recording() { startRecording(); }
+    ~Recording() { stopRecording(); }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+};
 const std::vector<std::string>& log();
 // Adds a line of the test's own to the log, e.g. from a hook.
 void note(const std::string& line);

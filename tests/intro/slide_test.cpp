@@ -193,9 +193,21 @@ TEST(Slide, ARightPieceWhoseTargetLiesToItsLeftLandsOnItAndEndsTheSlide) {
     EXPECT_TRUE(frame(p));
 }
 
-// The acquire and release that a frame makes on the screen, through the
-// screen's own methods.
-struct ScreenMethods {
+// Notes each acquire and release of the screen while it lives, and puts the
+// screen's own methods back on every way out.
+class ScreenMethodsNoted {
+public:
+    ScreenMethodsNoted() : noting_(*screen->vtable) {
+        original = screen->vtable;
+        noting_.acquire = acquire;
+        noting_.release = release;
+        screen->vtable = &noting_;
+    }
+    ~ScreenMethodsNoted() { screen->vtable = original; }
+    ScreenMethodsNoted(const ScreenMethodsNoted&) = delete;
+    ScreenMethodsNoted& operator=(const ScreenMethodsNoted&) = delete;
+
+private:
     static void acquire(BITMAP* b) {
         seams::note("acquire screen");
         original->acquire(b);
@@ -205,25 +217,21 @@ struct ScreenMethods {
         original->release(b);
     }
     static GFX_VTABLE* original;
+    GFX_VTABLE noting_;
 };
-GFX_VTABLE* ScreenMethods::original = nullptr;
+GFX_VTABLE* ScreenMethodsNoted::original = nullptr;
 
 TEST(Slide, TheCanvasIsCopiedWhileTheScreenIsAcquiredAndClearedAfter) {
     GameFiles files(SAMPLE_SIZES);
     Presentacion p;
     ASSERT_TRUE(screen->vtable->acquire && screen->vtable->release);
-    ScreenMethods::original = screen->vtable;
-    GFX_VTABLE recording = *screen->vtable;
-    recording.acquire = ScreenMethods::acquire;
-    recording.release = ScreenMethods::release;
-
-    seams::startRecording();
-    seams::name(A::lienzo(p), "lienzo");
-    drawAlways(200);
-    screen->vtable = &recording;
-    p.moverImagenesSJ();
-    screen->vtable = ScreenMethods::original;
-    seams::stopRecording();
+    {
+        seams::Recording recording;
+        seams::name(A::lienzo(p), "lienzo");
+        drawAlways(200);
+        const ScreenMethodsNoted noted;
+        p.moverImagenesSJ();
+    }
 
     const std::vector<std::string> expected = {
         "rand", "acquire screen", "blit lienzo 0,0 -> screen 312,334 400x100", "release screen",

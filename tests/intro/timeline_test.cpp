@@ -95,13 +95,15 @@ TEST(Timeline, TheStagePlaysTheSixPhasesInOrderAndLeavesTheAlphaBlender) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameFiles files(c.sizes);
-        seams::startRecording();
-        seams::scriptDraws([](int) { return 299; });
-        seams::onAlphaBlender(noteMaskLevel);
-        const std::time_t before = std::time(nullptr);
-        Velmorandia::mostrarPresentacion();
-        const std::time_t after = std::time(nullptr);
-        seams::stopRecording();
+        std::time_t before, after;
+        {
+            seams::Recording recording;
+            seams::scriptDraws([](int) { return 299; });
+            seams::onAlphaBlender(noteMaskLevel);
+            before = std::time(nullptr);
+            Velmorandia::mostrarPresentacion();
+            after = std::time(nullptr);
+        }
 
         expectLog(expectedStage(c.slideDraws), seams::log());
         EXPECT_LE(before, seams::lastSeed());
@@ -129,17 +131,18 @@ TEST(Timeline, AnExceptionThroughTheStageLeavesNoPresentacionBehind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.during);
         GameFiles files(SLIDE_ENDED_AT_ONCE);
-        seams::startRecording();
-        seams::onRest([&c](unsigned int wait) {
-            if (wait == c.wait) throw Excepcion("interrumpida");
-        });
-        try {
-            Velmorandia::mostrarPresentacion();
-            ADD_FAILURE() << "the exception did not come through";
-        } catch (Excepcion& e) {
-            EXPECT_EQ("interrumpida", e.toString());
+        {
+            seams::Recording recording;
+            seams::onRest([&c](unsigned int wait) {
+                if (wait == c.wait) throw Excepcion("interrumpida");
+            });
+            try {
+                Velmorandia::mostrarPresentacion();
+                ADD_FAILURE() << "the exception did not come through";
+            } catch (Excepcion& e) {
+                EXPECT_EQ("interrumpida", e.toString());
+            }
         }
-        seams::stopRecording();
 
         const std::vector<std::string>& log = seams::log();
         for (const std::string& canvas : c.canvases)

@@ -4,6 +4,8 @@
 // Counts the allocations of one thread, the library's own included: malloc
 // and its kin are defined in this executable, so every caller in the process
 // reaches them first; they count and hand on to the C library's allocator.
+// Under AddressSanitizer, whose allocator they must stay, its allocation hook
+// counts instead.
 namespace allocation_counter {
 
 // From now on the calling thread is the one counted.

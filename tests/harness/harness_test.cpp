@@ -1,0 +1,109 @@
+// What the harness starts ends with the test process, also when the test
+// process ends without running a destructor, as on a sanitizer's report.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "game_run.h"
+#include "process.h"
+#include "x_server.h"
+
+namespace {
+
+// Forks a child that runs |start| and sends back the pid that it returns; the
+// child then waits until the pid has been read and ends with _exit, running no
+// destructor of what |start| made.
+pid_t startedByAChildThatEnds(const std::function<pid_t()>& start) {
+    int told[2], done[2];
+    if (pipe(told) != 0 || pipe(done) != 0) throw std::runtime_error("pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        close(told[0]);
+        close(done[1]);
+        const pid_t started = start();
+        if (write(told[1], &started, sizeof started) != sizeof started) _exit(1);
+        char c;
+        while (read(done[0], &c, 1) > 0) {
+        }
+        _exit(0);
+    }
+    close(told[1]);
+    close(done[0]);
+    pid_t started = -1;
+    const bool read_ = read(told[0], &started, sizeof started) == sizeof started;
+    close(told[0]);
+    close(done[1]);
+    waitpid(child, nullptr, 0);
+    if (!read_) throw std::runtime_error("the child told no pid");
+    return started;
+}
+
+// The name and the parent in /proc/<pid>/stat; false when the process is gone.
+bool readStat(pid_t pid, std::string& state, std::string& name, pid_t& parent) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string number;
+    return static_cast<bool>(stat >> number >> name >> state >> parent);
+}
+
+// Ended: gone, or a zombie left for init to reap.
+bool ended(pid_t pid) {
+    std::string state, name;
+    pid_t parent;
+    return !readStat(pid, state, name, parent) || state == "Z";
+}
+
+// The calling process's child of that name, -1 when none.
+pid_t childNamed(const std::string& wanted) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string file = entry.path().filename();
+        if (file.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string state, name;
+        pid_t parent;
+        if (readStat(std::stoi(file), state, name, parent) && parent == getpid() && name == "(" + wanted + ")")
+            return std::stoi(file);
+    }
+    return -1;
+}
+
+// A program that waits for ten minutes, in a scratch directory of its own.
+struct WaitingProgram {
+    WaitingProgram() {
+        std::ofstream(path) << "#!/bin/sh\nexec sleep 600\n";
+        chmod(path.c_str(), 0755);
+    }
+    ~WaitingProgram() { removeScratchDirectory(directory); }
+    const std::string directory = makeScratchDirectory("harness");
+    const std::string path = directory + "/waits";
+};
+
+TEST(Harness, WhatATestStartsEndsWithTheTestProcess) {
+    const WaitingProgram waiting;
+    struct Case {
+        const char* what;
+        std::function<pid_t()> start;
+    };
+    const Case cases[] = {
+        // Made on the heap and never freed: the child ends without destructors anyway.
+        {"a private Xvfb",
+         [] {
+             new XServer();
+             return childNamed("Xvfb");
+         }},
+        {"a program run by Process",
+         [&waiting] { return (new Process(waiting.path, "/", {}, "/dev/null", "/dev/null"))->pid(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pid_t started = startedByAChildThatEnds(c.start);
+        ASSERT_GT(started, 0);
+        EXPECT_TRUE(waitFor([&] { return ended(started); }, std::chrono::seconds(10)));
+        if (!ended(started)) kill(started, SIGKILL);
+    }
+}
+
+}  // namespace
