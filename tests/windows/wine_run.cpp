@@ -1,8 +1,5 @@
 #include "wine_run.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,27 +22,9 @@ WineRun::WineRun(const XServer& server) : server_(server) {
 void WineRun::start() {
     process_ = std::make_unique<Process>(path("start"), path("game"), environment(), path("stdout.txt"),
                                          path("stderr.txt"));
-    presenter_ = std::thread(&WineRun::present, this);
-}
-
-// Wine shows what the game drew on its full-screen window only when its window
-// thread next handles an event: a pointer nudge, which the game ignores, gives
-// it one every 10 ms, the period of the slide's frames.
-void WineRun::present() {
-    Display* display = XOpenDisplay(server_.display().c_str());
-    if (!display) return;
-    while (!stopping_) {
-        XTestFakeRelativeMotionEvent(display, 1, 0, CurrentTime);
-        XTestFakeRelativeMotionEvent(display, -1, 0, CurrentTime);
-        XFlush(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    XCloseDisplay(display);
 }
 
 WineRun::~WineRun() {
-    stopping_ = true;
-    if (presenter_.joinable()) presenter_.join();
     try {
         runTool("wineserver --kill");
         runTool("wineserver --wait");

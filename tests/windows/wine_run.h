@@ -1,11 +1,9 @@
 #ifndef WINDOWS_WINE_RUN_H
 #define WINDOWS_WINE_RUN_H
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "process.h"
@@ -41,13 +39,10 @@ private:
     // Runs a Wine tool to its end in this run's environment.
     void runTool(const std::string& commandLine) const;
     std::string x(const std::string& commandLine) const;
-    void present();
 
     const XServer& server_;
     std::string directory_;
     std::unique_ptr<Process> process_;
-    std::atomic<bool> stopping_{false};
-    std::thread presenter_;
 };
 
 #endif
