@@ -9,14 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "game_run.h"
-#include "intro_phases.h"
-#include "screen_recording.h"
 #include "shell_link.h"
+#include "watched_intro.h"
 #include "wine_prefix.h"
 
 using namespace std::chrono_literals;
@@ -24,9 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const auto CAPTURE_INTERVAL = 20ms;
-// Far beyond the intro's length under a loaded Wine, the program hangs.
-const auto INTRO_TIMEOUT = 180s;
 const std::string UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmorandia";
 const std::vector<std::string> GAME_FILES = {"velmorandia.exe", "velmorandia.dat", "inicio.wav"};
 const std::string SETUP = "velmorandia-" VELMORANDIA_VERSION "-setup.exe";
@@ -128,19 +125,13 @@ TEST_F(WindowsInstaller, GameStartedFromItsShortcutShowsThePromptWithNoInputThen
                                        << link.target << "'\n";
     Process::run("chmod +x '" + prefix.path("play") + "'");
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
-    ScreenRecording recording(server, CAPTURE_INTERVAL);
-    Process game(prefix.path("play"), prefix.path(""), prefix.environment(), prefix.path("stdout.txt"),
-                 prefix.path("stderr.txt"));
+    std::unique_ptr<Process> game;
+    const auto [promptShown, phases, promptScreen, status] = WatchedIntro::play(server, intro, [&]() -> Process& {
+        game = std::make_unique<Process>(prefix.path("play"), prefix.path(""), prefix.environment(),
+                                         prefix.path("stdout.txt"), prefix.path("stderr.txt"));
+        return *game;
+    });
 
-    // Nothing is pressed or moved until the prompt is on screen.
-    waitFor([&] { return showsPrompt(recording.latest(), intro) || !game.running(); }, INTRO_TIMEOUT);
-    const bool promptShown = showsPrompt(recording.latest(), intro);
-    server.pressKey("Escape");
-    const ExitStatus status = game.wait(60s);
-    server.keyUp("Escape");
-    recording.stop();
-
-    const IntroPhases phases = IntroPhases::find(recording, intro);
     EXPECT_TRUE(phases.firstLogo) << "the first logo alone never showed";
     EXPECT_TRUE(phases.caption) << "\"Presenta...\" never showed after the logo";
     EXPECT_TRUE(promptShown && phases.prompt) << "\"- Pulsa Escape para Salir -\" never showed without input";
