@@ -18,6 +18,7 @@ ManifestDPIAware true
 !define CLAVE_DESINSTALACION "Software\Microsoft\Windows\CurrentVersion\Uninstall\${NOMBRE}"
 
 Name "${NOMBRE}"
+BrandingText "${NOMBRE} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\${NOMBRE}"
 InstallDirRegKey HKCU "${CLAVE_DESINSTALACION}" "InstallLocation"

@@ -55,7 +55,8 @@ ShellLink ShellLink::read(const std::string& path) {
     ShellLink result;
     if (flags & HAS_LINK_INFO) {
         if (link.number(at + 8, 4) & VOLUME_ID_AND_LOCAL_BASE_PATH)
-            result.target = link.terminated(at + link.number(at + 16, 4)) + link.terminated(at + link.number(at + 24, 4));
+            result.target =
+                link.terminated(at + link.number(at + 16, 4)) + link.terminated(at + link.number(at + 24, 4));
         at += link.number(at, 4);
     }
     const bool unicode = flags & IS_UNICODE;

@@ -89,8 +89,9 @@ protected:
 
 TEST_F(WindowsInstaller, SilentInstallPutsTheGameItsShortcutAndItsUninstallEntryForThePlayerAlone) {
     ASSERT_TRUE(fs::is_directory(installed)) << installDirectory << " was not made";
-    EXPECT_EQ((std::set<std::string>{"desinstalar.exe", "inicio.wav", "logs/", "velmorandia.dat", "velmorandia.exe"}),
-              entries(installed));
+    const std::set<std::string> made = {"desinstalar.exe", "inicio.wav", "logs/", "velmorandia.dat",
+                                        "velmorandia.exe"};
+    EXPECT_EQ(made, entries(installed));
     EXPECT_TRUE(entries(installed + "/logs").empty());
     for (const std::string& file : GAME_FILES)
         EXPECT_TRUE(readFile(installed + "/" + file) == readFile(VELMORANDIA_WINDOWS_RUN_DIR "/" + file))
@@ -214,8 +215,8 @@ TEST(WindowsPackages, ACopyOfTheTreeBuiltElsewhereGivesTheSameBytes) {
     Process::run("cd '" VELMORANDIA_BUILD_DIR "' && cp run/velmorandia.dat run/inicio.wav '" + build + "/run/' && "
                  "cp assets/emblema.bmp '" + build + "/assets/' && cp -a windows/source '" + build + "/windows/'");
 
-    Process::run("SOURCE_DATE_EPOCH=" + sourceDateEpoch() + " '" + source + "/scripts/package-windows' '" + scratch +
-                 "/dist' '" + build + "' >'" + scratch + "/package.log' 2>&1");
+    Process::run("SOURCE_DATE_EPOCH=" + sourceDateEpoch() + " '" + source + "/scripts/package-windows' '" +
+                 scratch + "/dist' '" + build + "' >'" + scratch + "/package.log' 2>&1");
     for (const std::string& package : {SETUP, ZIP})
         EXPECT_TRUE(readFile(scratch + "/dist/" + package) == readFile(dist(package))) << package << " differs";
     removeScratchDirectory(scratch);
