@@ -17,8 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # on request.
 set(CMAKE_CXX_FLAGS_INIT "-D_POSIX_THREAD_SAFE_FUNCTIONS")
 
-# Programs carry the compiler's runtime, so they import only system DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+# Programs carry the compiler's runtime, so they import only system DLLs, and
+# no symbols (the runtime's static parts bring their debugging information);
+# no link time stamp, so that the same sources give the same executable.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -s -Wl,--no-insert-timestamp")
 
 # The game library is the static one that scripts/build-windows makes.
 set(CMAKE_PROJECT_velmorandia_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/allegro-windows.cmake)

@@ -12,6 +12,7 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "trace_line.h"
+#include "watched_intro.h"
 #include "wine_run.h"
 
 using namespace std::chrono_literals;
@@ -56,25 +57,18 @@ TEST(WindowsUnderWine, PlaysTheWholeIntroThenEndsOnEscapeHeldWithStatus0) {
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     XServer server;
     WineRun game(server);
-    ScreenRecording recording(server, INTRO_CAPTURE_INTERVAL);
-    game.start();
-    waitFor([&] { return showsPrompt(recording.latest(), intro) || !game.process().running(); }, INTRO_TIMEOUT);
-    const bool promptShown = showsPrompt(recording.latest(), intro);
+    const auto [promptShown, phases, promptScreen, status] = WatchedIntro::play(server, intro, [&]() -> Process& {
+        game.start();
+        return game.process();
+    });
 
-    server.pressKey("Escape");
-    const ExitStatus status = game.wait(60s);
-    server.keyUp("Escape");
-    recording.stop();
-
-    // Each mark of the intro after the one before, the prompt last.
-    const IntroPhases phases = IntroPhases::find(recording, intro);
     EXPECT_TRUE(phases.firstLogo) << "never showed the first logo alone at its place";
     EXPECT_TRUE(phases.assembled) << "never showed the assembled logo after the first one";
     EXPECT_TRUE(phases.caption) << "never showed \"Presenta...\" after the logo";
     ASSERT_TRUE(promptShown && phases.prompt)
         << "never showed \"- Pulsa Escape para Salir -\" after the intro, white on black, centred on x = 512 "
            "with its top at y = 758";
-    const auto [opaque, wrong] = fullColourTitle(recording.frame(*phases.prompt), intro);
+    const auto [opaque, wrong] = fullColourTitle(promptScreen, intro);
     ASSERT_GT(opaque, 0) << "the title has no pixel bright enough to end in full colour";
     EXPECT_EQ(0, wrong) << "of " << opaque << " title pixels that end in full colour, not where the centred title has them";
 

@@ -1,78 +1,23 @@
 #include "wine_run.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "game_run.h"
 
-WineRun::WineRun(const XServer& server) : server_(server) {
-    directory_ = makeScratchDirectory("wine");
-    Process::run("cp -a '" VELMORANDIA_WINDOWS_RUN_DIR "' '" + path("game") + "'");
-    std::ofstream(path("asound.conf")) << "pcm.!default { type null }\n";
-    std::ofstream(path("start")) << "#!/bin/sh\nexec wine velmorandia.exe\n";
-    Process::run("chmod +x '" + path("start") + "'");
-
-    // The prefix is made before the game starts, so that its first start-up
-    // does not overlap the run.
-    runTool("wineboot --init");
+WineRun::WineRun(const XServer& server) : server_(server), prefix_(server, "wine") {
+    Process::run("cp -a '" VELMORANDIA_WINDOWS_RUN_DIR "' '" + prefix_.path("game") + "'");
+    std::ofstream(prefix_.path("start")) << "#!/bin/sh\nexec wine velmorandia.exe\n";
+    Process::run("chmod +x '" + prefix_.path("start") + "'");
 }
 
 void WineRun::start() {
-    process_ = std::make_unique<Process>(path("start"), path("game"), environment(), path("stdout.txt"),
-                                         path("stderr.txt"));
-    presenter_ = std::thread(&WineRun::present, this);
+    process_ = std::make_unique<Process>(prefix_.path("start"), prefix_.path("game"), prefix_.environment(),
+                                         prefix_.path("stdout.txt"), prefix_.path("stderr.txt"));
 }
 
-// Wine shows what the game drew on its full-screen window only when its window
-// thread next handles an event: a pointer nudge, which the game ignores, gives
-// it one every 10 ms, the period of the slide's frames.
-void WineRun::present() {
-    Display* display = XOpenDisplay(server_.display().c_str());
-    if (!display) return;
-    while (!stopping_) {
-        XTestFakeRelativeMotionEvent(display, 1, 0, CurrentTime);
-        XTestFakeRelativeMotionEvent(display, -1, 0, CurrentTime);
-        XFlush(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    XCloseDisplay(display);
-}
-
-WineRun::~WineRun() {
-    stopping_ = true;
-    if (presenter_.joinable()) presenter_.join();
-    try {
-        runTool("wineserver --kill");
-        runTool("wineserver --wait");
-    } catch (const std::exception&) {
-        // The server may be gone already.
-    }
-    process_.reset();
-    removeScratchDirectory(directory_);
-}
-
-Process::Environment WineRun::environment() const {
-    return {
-        {"DISPLAY", server_.display()},
-        {"WINEPREFIX", path("prefix")},
-        {"WINEARCH", "win32"},
-        {"WINEDEBUG", "-all,+msgbox"},
-        // No menu entries on the host, and no offers to install Mono or Gecko.
-        {"WINEDLLOVERRIDES", "winemenubuilder.exe=d;mscoree=d;mshtml=d"},
-        {"ALSA_CONFIG_PATH", path("asound.conf")},
-    };
-}
-
-void WineRun::runTool(const std::string& commandLine) const {
-    std::string command;
-    for (const auto& [name, value] : environment()) command += name + "='" + value + "' ";
-    Process::run(command + commandLine + " >>'" + path("tools.log") + "' 2>&1");
-}
+WineRun::~WineRun() = default;
 
 std::string WineRun::x(const std::string& commandLine) const {
     return Process::output("DISPLAY=" + server_.display() + " " + commandLine + " 2>/dev/null");
@@ -83,11 +28,11 @@ ExitStatus WineRun::wait(std::chrono::seconds timeout) {
 }
 
 std::string WineRun::standardOutput() const {
-    return readFile(path("stdout.txt"));
+    return readFile(prefix_.path("stdout.txt"));
 }
 
 std::string WineRun::standardError() const {
-    return readFile(path("stderr.txt"));
+    return readFile(prefix_.path("stderr.txt"));
 }
 
 std::vector<std::string> WineRun::dialogs() const {

@@ -1,24 +1,21 @@
 #ifndef WINDOWS_WINE_RUN_H
 #define WINDOWS_WINE_RUN_H
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "process.h"
+#include "wine_prefix.h"
 #include "x_server.h"
 
 // The Windows build under Wine on a private X server, in a scratch copy of
-// its staged working directory, with a Wine prefix made for this run alone and
-// sound going to ALSA's null device.
+// its staged working directory beside a Wine prefix made for this run alone.
 class WineRun {
 public:
     // Makes the prefix; the game waits for start().
     explicit WineRun(const XServer& server);
-    // Ends every process of the prefix and removes the scratch directory.
     ~WineRun();
     WineRun(const WineRun&) = delete;
     WineRun& operator=(const WineRun&) = delete;
@@ -30,7 +27,7 @@ public:
     // Wine's own lines: the text of each message box shown (its "msgbox" trace).
     std::string standardError() const;
     // A file of the game's working directory.
-    std::string gamePath(const std::string& name) const { return directory_ + "/game/" + name; }
+    std::string gamePath(const std::string& name) const { return prefix_.path("game/" + name); }
 
     // Mapped top-level dialogs of the game, such as the library's message box.
     std::vector<std::string> dialogs() const;
@@ -38,18 +35,12 @@ public:
     void pointAt(const std::string& window) const;
 
 private:
-    std::string path(const std::string& name) const { return directory_ + "/" + name; }
-    Process::Environment environment() const;
-    // Runs a Wine tool to its end in this run's environment.
-    void runTool(const std::string& commandLine) const;
     std::string x(const std::string& commandLine) const;
-    void present();
 
     const XServer& server_;
-    std::string directory_;
+    // Reaped after the prefix has ended every process of its own.
     std::unique_ptr<Process> process_;
-    std::atomic<bool> stopping_{false};
-    std::thread presenter_;
+    WinePrefix prefix_;
 };
 
 #endif
