@@ -8,6 +8,24 @@
 
 namespace {
 const DATAFILE FIN = {nullptr, DAT_END, 0, nullptr};
+
+// With the reader that load_datafile calls, for the same pixels.
+void* leerImagen(PACKFILE* trozo, long tamano) {
+    for (int i = 0; i < MAX_DATAFILE_TYPES; i++) {
+        if (_datafile_type[i].type == DAT_BITMAP) {
+            return _datafile_type[i].load(trozo, tamano);
+        }
+    }
+    return nullptr;
+}
+
+void* leerBytes(PACKFILE* trozo, long tamano) {
+    void* bytes = std::malloc(tamano > 0 ? static_cast<size_t>(tamano) : 1);
+    if (bytes) {
+        pack_fread(bytes, tamano, trozo);
+    }
+    return bytes;
+}
 }  // namespace
 
 CargadorDatos::CargadorDatos(const char* nombre) : ruta(nombre) {
@@ -69,22 +87,4 @@ bool CargadorDatos::cargarObjeto(PACKFILE* archivo, int tipo, DATAFILE& objeto) 
     }
     objeto = {contenido, tipo, tamano, nullptr};
     return true;
-}
-
-// With the reader that load_datafile calls, for the same pixels.
-void* CargadorDatos::leerImagen(PACKFILE* trozo, long tamano) {
-    for (int i = 0; i < MAX_DATAFILE_TYPES; i++) {
-        if (_datafile_type[i].type == DAT_BITMAP) {
-            return _datafile_type[i].load(trozo, tamano);
-        }
-    }
-    return nullptr;
-}
-
-void* CargadorDatos::leerBytes(PACKFILE* trozo, long tamano) {
-    void* bytes = std::malloc(tamano > 0 ? static_cast<size_t>(tamano) : 1);
-    if (bytes) {
-        pack_fread(bytes, tamano, trozo);
-    }
-    return bytes;
 }

@@ -12,7 +12,7 @@
 // looks at no size or type of its own.
 class CargadorDatos {
 public:
-    explicit CargadorDatos(const char* ruta);
+    explicit CargadorDatos(const char* nombre);
 
     // nullptr when it cannot, with all that it made freed and causa() telling why.
     DATAFILE* cargar();
@@ -21,8 +21,6 @@ public:
 private:
     DATAFILE* cargarLista(PACKFILE* archivo);
     bool cargarObjeto(PACKFILE* archivo, int tipo, DATAFILE& objeto);
-    void* leerImagen(PACKFILE* trozo, long tamano);
-    void* leerBytes(PACKFILE* trozo, long tamano);
 
     std::string ruta;
     std::string motivo;

@@ -7,7 +7,7 @@ namespace {
 void (*informarDeLaPerdida)() = nullptr;
 
 // The X library's handler of a lost connection must not return.
-int terminar(Display*) {
+int terminar(Display* /*pantalla*/) {
     informarDeLaPerdida();
     _exit(-1);
 }

@@ -6,7 +6,7 @@ const int COPIA_MINIMA = 3;
 const char* const TRUNCADO = "está truncado";
 }  // namespace
 
-FlujoComprimido::FlujoComprimido(Flujo& padre_, long long limite) : padre(padre_), restantes(limite) {
+FlujoComprimido::FlujoComprimido(Flujo& fuente, long long limite) : padre(fuente), restantes(limite) {
 }
 
 int FlujoComprimido::leerByte() {

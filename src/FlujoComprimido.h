@@ -14,7 +14,7 @@ public:
 
     // Ends after |limite| bytes, a packed object's size, or where the parent
     // ends when it is SIN_LIMITE, a packed file.
-    FlujoComprimido(Flujo& padre, long long limite);
+    FlujoComprimido(Flujo& fuente, long long limite);
 
     int leerByte() override;
     void leer(unsigned char* destino, long long bytes) override;

@@ -1,6 +1,6 @@
 #include "FlujoTrozo.h"
 
-FlujoTrozo::FlujoTrozo(Flujo& padre_, long long tamano) : padre(padre_), restantes(tamano) {
+FlujoTrozo::FlujoTrozo(Flujo& fuente, long long tamano) : padre(fuente), restantes(tamano) {
 }
 
 int FlujoTrozo::leerByte() {

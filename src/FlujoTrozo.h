@@ -6,7 +6,7 @@
 // The bytes of an object stored as they are: the next |tamano| bytes of its parent.
 class FlujoTrozo final : public Flujo {
 public:
-    FlujoTrozo(Flujo& padre, long long tamano);
+    FlujoTrozo(Flujo& fuente, long long tamano);
 
     int leerByte() override;
     void leer(unsigned char* destino, long long bytes) override;

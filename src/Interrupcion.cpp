@@ -28,7 +28,7 @@ pthread_t hiloPrincipal;
 sigjmp_buf finDeLaEspera;
 volatile std::sig_atomic_t esperando = 0;
 
-void vencerPlazo(int) {
+void vencerPlazo(int /*senal*/) {
     terminarPor(senalRecibida);
 }
 #endif

@@ -35,11 +35,11 @@ pid_t startedByAChildThatEnds(const std::function<pid_t()>& start) {
     close(told[1]);
     close(done[0]);
     pid_t started = -1;
-    const bool read_ = read(told[0], &started, sizeof started) == sizeof started;
+    const bool pidRead = read(told[0], &started, sizeof started) == sizeof started;
     close(told[0]);
     close(done[1]);
     waitpid(child, nullptr, 0);
-    if (!read_) throw std::runtime_error("the child told no pid");
+    if (!pidRead) throw std::runtime_error("the child told no pid");
     return started;
 }
 
