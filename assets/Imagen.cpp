@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-Imagen::Imagen(int ancho, int alto) : w(ancho), h(alto), pixeles(static_cast<size_t>(ancho) * alto, Color{0, 0, 0}) {}
+Imagen::Imagen(int ancho, int alto) : w(ancho), h(alto), pixeles(static_cast<size_t>(ancho) * alto, Color{0, 0, 0}) {
+}
 
 void Imagen::cubrir(const Mascara& forma, const Color& color) {
     cubrir(forma, [&](int, int) { return color; });

@@ -17,8 +17,8 @@ const Metal ORO{{255, 250, 216}, {238, 166, 50}, {128, 70, 22}, {236, 166, 66}, 
 const int HOLGURA = 30;
 
 // Writes a word ending at `derecha` or starting at `izquierda` (the other negative).
-void palabra(BITMAP* b, double e, const Tipografia& letras, const std::string& texto, double izquierda,
-             double derecha, double linea) {
+void palabra(BITMAP* b, double e, const Tipografia& letras, const std::string& texto, double izquierda, double derecha,
+             double linea) {
     const double x = izquierda >= 0 ? izquierda : derecha - letras.medir(texto);
     letras.escribir(b, e, texto, x, linea);
 }
@@ -41,7 +41,8 @@ Imagen Logo::completo() {
         // A rule that fades out towards each end, between the name and the motto.
         for (int lado = -1; lado <= 1; lado += 2) {
             const double cerca = mitad + lado * HOLGURA, lejos = mitad + lado * 370;
-            const int puntos[] = {int(cerca * e), int(163 * e), int(lejos * e), int(164 * e), int(cerca * e), int(165.5 * e)};
+            const int puntos[] = {int(cerca * e), int(163 * e),   int(lejos * e),
+                                  int(164 * e),   int(cerca * e), int(165.5 * e)};
             polygon(b, 3, puntos, 255);
         }
     });
@@ -74,7 +75,8 @@ Imagen Logo::emblema() {
         Figuras::circulo(b, e, en(147), en(109), 66 * k, 0);
         const double grieta[][2] = {{50, 204}, {78, 178}, {69, 167}, {100, 150}, {93, 139}, {120, 126}};
         for (int i = 0; i + 1 < 6; i++) {
-            const double x0 = en(grieta[i][0]), y0 = en(grieta[i][1]), x1 = en(grieta[i + 1][0]), y1 = en(grieta[i + 1][1]);
+            const double x0 = en(grieta[i][0]), y0 = en(grieta[i][1]), x1 = en(grieta[i + 1][0]),
+                         y1 = en(grieta[i + 1][1]);
             const double largo = std::hypot(x1 - x0, y1 - y0), nx = -(y1 - y0) / largo * 2, ny = (x1 - x0) / largo * 2;
             const int puntos[] = {int((x0 + nx) * e), int((y0 + ny) * e), int((x1 + nx) * e), int((y1 + ny) * e),
                                   int((x1 - nx) * e), int((y1 - ny) * e), int((x0 - nx) * e), int((y0 - ny) * e)};

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-Mascara::Mascara(int ancho, int alto) : w(ancho), h(alto), valores(static_cast<size_t>(ancho) * alto, 0.0f) {}
+Mascara::Mascara(int ancho, int alto) : w(ancho), h(alto), valores(static_cast<size_t>(ancho) * alto, 0.0f) {
+}
 
 Mascara Mascara::dibujada(int ancho, int alto, const Dibujo& dibujo, int escala) {
     BITMAP* grande = create_bitmap_ex(8, ancho * escala, alto * escala);

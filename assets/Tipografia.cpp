@@ -71,7 +71,8 @@ public:
             for (int paso = 0; paso < 16; paso++) {
                 const double t = paso / 16.0, t2 = t * t, t3 = t2 * t;
                 auto cr = [&](double a, double b, double c, double d) {
-                    return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
+                    return 0.5 *
+                           (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
                 };
                 linea.push_back({cr(p0.u, p1.u, p2.u, p3.u), cr(p0.v, p1.v, p2.v, p3.v)});
             }
@@ -115,8 +116,12 @@ private:
         const double punta = borde + dentro * SERIFA * 0.6, cara = borde + dentro * SERIFA;
         const double raizIzquierda = ul - pie.pendienteIzquierda * SERIFA;
         const double raizDerecha = ur + pie.pendienteDerecha * SERIFA;
-        poligono({{ul - pie.izquierda, borde}, {ur + pie.derecha, borde}, {ur + pie.derecha, punta},
-                  {raizDerecha, cara}, {raizIzquierda, cara}, {ul - pie.izquierda, punta}});
+        poligono({{ul - pie.izquierda, borde},
+                  {ur + pie.derecha, borde},
+                  {ur + pie.derecha, punta},
+                  {raizDerecha, cara},
+                  {raizIzquierda, cara},
+                  {ul - pie.izquierda, punta}});
         if (pie.izquierda > 0) {
             soporte(ul, -1, pie.pendienteIzquierda, borde, dentro);
         }
@@ -138,7 +143,8 @@ private:
         std::vector<Punto> puntos{esquina};
         for (int i = 0; i <= 8; i++) {
             const double t = i / 8.0, a = (1 - t) * (1 - t), b = 2 * t * (1 - t), c = t * t;
-            puntos.push_back({a * enSerifa.u + b * esquina.u + c * enTronco.u, a * enSerifa.v + b * esquina.v + c * enTronco.v});
+            puntos.push_back(
+                {a * enSerifa.u + b * esquina.u + c * enTronco.u, a * enSerifa.v + b * esquina.v + c * enTronco.v});
         }
         poligono(puntos);
     }
@@ -162,13 +168,15 @@ struct Letra {
 
 const Letra LETRAS[] = {
     {' ', 34, [](Pluma&) {}},
-    {'A', 73, [](Pluma& p) {
+    {'A', 73,
+     [](Pluma& p) {
          p.poligono({{7, 0}, {13, 0}, {30.1, 61.6}, {49, 0}, {66, 0}, {36.5, 101}, {34.5, 101}});
          p.rect(19, 26, 43, 32);
          p.serifaBase(7, 13, {VUELO, VUELO, -0.28, 0.28});
          p.serifaBase(49, 66, {VUELO, VUELO, 0.31, -0.3});
      }},
-    {'D', 82, [](Pluma& p) {
+    {'D', 82,
+     [](Pluma& p) {
          p.rect(7, 0, 23, 100);
          p.rect(23, 94.5, 42, 100);
          p.rect(23, 0, 42, 5.5);
@@ -176,7 +184,8 @@ const Letra LETRAS[] = {
          p.serifaAlta(7, 23, {VUELO, 0});
          p.serifaBase(7, 23, {VUELO, 0});
      }},
-    {'E', 57, [](Pluma& p) {
+    {'E', 57,
+     [](Pluma& p) {
          p.rect(7, 0, 23, 100);
          p.rect(7, 94, 51, 100);
          p.poligono({{47, 100}, {51, 100}, {51, 83}, {49.5, 83}});
@@ -189,23 +198,27 @@ const Letra LETRAS[] = {
          rincon(p, 23, 94, 1, -1);
          rincon(p, 23, 6.5, 1, 1);
      }},
-    {'G', 88, [](Pluma& p) {
+    {'G', 88,
+     [](Pluma& p) {
          p.anillo({44, 50}, {44, 51.25}, {44, 50}, {44 - GRUESO, 51.25 - FINO}, 35, 335);
          p.rect(75, 70, 79.5, 96);
          p.rect(70, 2, 86, 44);
          p.rect(64, 40, 92, 44.5);
      }},
-    {'I', 30, [](Pluma& p) {
+    {'I', 30,
+     [](Pluma& p) {
          p.rect(7, 0, 23, 100);
          p.serifaBase(7, 23);
          p.serifaAlta(7, 23);
      }},
-    {'J', 48, [](Pluma& p) {
+    {'J', 48,
+     [](Pluma& p) {
          p.rect(24, 22, 40, 100);
          p.serifaAlta(24, 40);
          p.curva({{32, 30}, {31, 12}, {22, 2.7}, {10, 5}, {3, 14}}, GRUESO, FINO);
      }},
-    {'L', 58, [](Pluma& p) {
+    {'L', 58,
+     [](Pluma& p) {
          p.rect(7, 0, 23, 100);
          p.rect(7, 0, 58, 6.5);
          p.poligono({{54, 0}, {58, 0}, {58, 17}, {56.5, 17}});
@@ -213,7 +226,8 @@ const Letra LETRAS[] = {
          p.serifaBase(7, 23, {VUELO, 0});
          rincon(p, 23, 6.5, 1, 1);
      }},
-    {'M', 100, [](Pluma& p) {
+    {'M', 100,
+     [](Pluma& p) {
          p.poligono({{8, 0}, {14, 0}, {18, 100}, {12, 100}});
          p.poligono({{12, 100}, {29, 100}, {51, -1}, {47, -1}});
          p.poligono({{47, -1}, {51, -1}, {83, 100}, {77, 100}});
@@ -223,7 +237,8 @@ const Letra LETRAS[] = {
          p.serifaBase(8, 14);
          p.serifaBase(77, 93);
      }},
-    {'N', 84, [](Pluma& p) {
+    {'N', 84,
+     [](Pluma& p) {
          p.rect(7, 0, 13, 100);
          p.rect(71, 0, 77, 100);
          p.poligono({{7, 100}, {24, 100}, {77, -1}, {62, -1}});
@@ -231,8 +246,12 @@ const Letra LETRAS[] = {
          p.serifaAlta(7, 13, {VUELO, 0});
          p.serifaAlta(71, 77);
      }},
-    {'O', 86, [](Pluma& p) { p.anillo({43, 50}, {43, 51.25}, {43, 50}, {43 - GRUESO, 51.25 - FINO}, 0, 360); }},
-    {'R', 80, [](Pluma& p) {
+    {'O', 86,
+     [](Pluma& p) {
+         p.anillo({43, 50}, {43, 51.25}, {43, 50}, {43 - GRUESO, 51.25 - FINO}, 0, 360);
+     }},
+    {'R', 80,
+     [](Pluma& p) {
          p.rect(7, 0, 23, 100);
          p.rect(23, 94.5, 38, 100);
          p.rect(23, 46, 38, 51.5);
@@ -242,12 +261,28 @@ const Letra LETRAS[] = {
          p.serifaBase(7, 23);
          p.rect(56, 0, 80, SERIFA * 0.8);
      }},
-    {'S', 62, [](Pluma& p) {
-         p.curva({{57.5, 78}, {55, 89}, {46, 96}, {31, 97.6}, {15, 92}, {8.5, 79}, {13, 66}, {27, 56}, {41, 46},
-                  {52, 35}, {55.5, 21}, {48, 7}, {31, 2.4}, {15, 5.5}, {6, 13}, {4, 23}},
+    {'S', 62,
+     [](Pluma& p) {
+         p.curva({{57.5, 78},
+                  {55, 89},
+                  {46, 96},
+                  {31, 97.6},
+                  {15, 92},
+                  {8.5, 79},
+                  {13, 66},
+                  {27, 56},
+                  {41, 46},
+                  {52, 35},
+                  {55.5, 21},
+                  {48, 7},
+                  {31, 2.4},
+                  {15, 5.5},
+                  {6, 13},
+                  {4, 23}},
                  GRUESO * 0.9, GRUESO * 0.9);
      }},
-    {'T', 68, [](Pluma& p) {
+    {'T', 68,
+     [](Pluma& p) {
          p.rect(0, 94, 68, 100);
          p.poligono({{0, 100}, {4, 100}, {4, 85}, {0, 83}});
          p.poligono({{64, 100}, {68, 100}, {68, 83}, {64, 85}});
@@ -256,14 +291,16 @@ const Letra LETRAS[] = {
          rincon(p, 26, 94, -1, -1);
          rincon(p, 42, 94, 1, -1);
      }},
-    {'U', 82, [](Pluma& p) {
+    {'U', 82,
+     [](Pluma& p) {
          p.rect(7, 34, 23, 100);
          p.rect(69, 34, 75, 100);
          p.anillo({41, 34}, {34, 35}, {46, 34}, {23, 35 - FINO}, 180, 360);
          p.serifaAlta(7, 23);
          p.serifaAlta(69, 75);
      }},
-    {'V', 73, [](Pluma& p) {
+    {'V', 73,
+     [](Pluma& p) {
          p.poligono({{7, 100}, {24, 100}, {42.9, 38.4}, {60, 100}, {66, 100}, {38.5, -1}, {36.5, -1}});
          p.serifaAlta(7, 24, {VUELO, VUELO, -0.3, 0.31});
          p.serifaAlta(60, 66, {VUELO, VUELO, 0.28, -0.27});

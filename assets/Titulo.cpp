@@ -43,7 +43,8 @@ void pintarCielo(Imagen& imagen) {
             const Color luzDeNube = Color{70, 66, 120} + Color{90, 90, 110} * float(std::exp(-d / 260));
             c = mezcla(c, luzDeNube, nube * (0.25 + 0.5 * y / HORIZONTE));
             // The moon's halo.
-            c = c + Color{120, 118, 160} * float(std::exp(-d / 70) * 0.9) + Color{60, 50, 90} * float(std::exp(-d / 220) * 0.6);
+            c = c + Color{120, 118, 160} * float(std::exp(-d / 70) * 0.9) +
+                Color{60, 50, 90} * float(std::exp(-d / 220) * 0.6);
             imagen(x, y) = c;
         }
     }
@@ -163,55 +164,62 @@ void pintarCastillo(Imagen& imagen) {
     const double pie = 518, escala = 1.3;
     auto cx = [&](double x) { return LUNA_X + (x - LUNA_X) * escala; };
     auto cy = [&](double y) { return pie + (y - pie) * escala; };
-    const Mascara castillo = Mascara::dibujada(W, H, [&](BITMAP* b, double e) {
-        auto r = [&](double x0, double y0, double x1, double y1) {
-            rectfill(b, int(cx(x0) * e), int(cy(y0) * e), int(cx(x1) * e) - 1, int(cy(y1) * e) - 1, 255);
-        };
-        auto techo = [&](double x0, double x1, double y, double punta) {
-            triangle(b, int(cx(x0) * e), int(cy(y) * e), int(cx(x1) * e), int(cy(y) * e), int(cx((x0 + x1) / 2) * e),
-                     int(cy(punta) * e), 255);
-        };
-        // The crag: a rough outline from the left foot over the top to the right foot.
-        std::vector<int> roca;
-        Ruido azar(7);
-        for (int i = 0; i <= 40; i++) {
-            const double t = i / 40.0, x = 370 + 300 * t;
-            const double cima = 512 + std::pow(std::abs(t - 0.5) * 2, 2.2) * 92 + azar.entre(-5, 5);
-            roca.push_back(int(x * e));
-            roca.push_back(int(std::min(cima, 603.0) * e));
-        }
-        roca.push_back(int(670 * e));
-        roca.push_back(int(603 * e));
-        roca.push_back(int(370 * e));
-        roca.push_back(int(603 * e));
-        polygon(b, int(roca.size() / 2), roca.data(), 255);
+    const Mascara castillo = Mascara::dibujada(
+        W, H,
+        [&](BITMAP* b, double e) {
+            auto r = [&](double x0, double y0, double x1, double y1) {
+                rectfill(b, int(cx(x0) * e), int(cy(y0) * e), int(cx(x1) * e) - 1, int(cy(y1) * e) - 1, 255);
+            };
+            auto techo = [&](double x0, double x1, double y, double punta) {
+                triangle(b, int(cx(x0) * e), int(cy(y) * e), int(cx(x1) * e), int(cy(y) * e),
+                         int(cx((x0 + x1) / 2) * e), int(cy(punta) * e), 255);
+            };
+            // The crag: a rough outline from the left foot over the top to the right foot.
+            std::vector<int> roca;
+            Ruido azar(7);
+            for (int i = 0; i <= 40; i++) {
+                const double t = i / 40.0, x = 370 + 300 * t;
+                const double cima = 512 + std::pow(std::abs(t - 0.5) * 2, 2.2) * 92 + azar.entre(-5, 5);
+                roca.push_back(int(x * e));
+                roca.push_back(int(std::min(cima, 603.0) * e));
+            }
+            roca.push_back(int(670 * e));
+            roca.push_back(int(603 * e));
+            roca.push_back(int(370 * e));
+            roca.push_back(int(603 * e));
+            polygon(b, int(roca.size() / 2), roca.data(), 255);
 
-        r(456, 486, 590, 518);  // curtain wall
-        for (double x = 456; x < 590; x += 9) r(x, 480, x + 5, 487);
-        r(490, 426, 534, 518);  // keep
-        for (double x = 490; x < 534; x += 8) r(x, 420, x + 5, 427);
-        techo(486, 538, 421, 372);
-        r(510.5, 352, 513.5, 374);  // the keep's spire
-        r(462, 452, 480, 518);      // towers
-        techo(458, 484, 452, 414);
-        r(548, 440, 568, 518);
-        techo(544, 572, 440, 398);
-        r(578, 470, 590, 518);
-        techo(575, 593, 470, 446);
-        r(444, 474, 455, 520);
-        techo(441, 458, 474, 452);
-    }, 4);
+            r(456, 486, 590, 518);  // curtain wall
+            for (double x = 456; x < 590; x += 9) r(x, 480, x + 5, 487);
+            r(490, 426, 534, 518);  // keep
+            for (double x = 490; x < 534; x += 8) r(x, 420, x + 5, 427);
+            techo(486, 538, 421, 372);
+            r(510.5, 352, 513.5, 374);  // the keep's spire
+            r(462, 452, 480, 518);      // towers
+            techo(458, 484, 452, 414);
+            r(548, 440, 568, 518);
+            techo(544, 572, 440, 398);
+            r(578, 470, 590, 518);
+            techo(575, 593, 470, 446);
+            r(444, 474, 455, 520);
+            techo(441, 458, 474, 452);
+        },
+        4);
     imagen.cubrir(castillo, {14, 11, 30});
     imagen.sumar(contraluz(castillo, 90), {110, 104, 150});
 
     // Lit windows and their glow.
-    const Mascara ventanas = Mascara::dibujada(W, H, [&](BITMAP* b, double e) {
-        const int huecos[][2] = {{500, 440}, {520, 440}, {510, 462}, {468, 470}, {556, 458}, {556, 484},
-                                 {470, 494}, {540, 500}, {582, 484}, {447, 490}};
-        for (const auto& h : huecos) {
-            rectfill(b, int(cx(h[0]) * e), int(cy(h[1]) * e), int(cx(h[0] + 3.5) * e) - 1, int(cy(h[1] + 6) * e) - 1, 255);
-        }
-    }, 4);
+    const Mascara ventanas = Mascara::dibujada(
+        W, H,
+        [&](BITMAP* b, double e) {
+            const int huecos[][2] = {{500, 440}, {520, 440}, {510, 462}, {468, 470}, {556, 458},
+                                     {556, 484}, {470, 494}, {540, 500}, {582, 484}, {447, 490}};
+            for (const auto& h : huecos) {
+                rectfill(b, int(cx(h[0]) * e), int(cy(h[1]) * e), int(cx(h[0] + 3.5) * e) - 1,
+                         int(cy(h[1] + 6) * e) - 1, 255);
+            }
+        },
+        4);
     imagen.sumar(ventanas.desenfocada(10), {255, 150, 60});
     imagen.cubrir(ventanas, {255, 214, 140});
 }
@@ -229,7 +237,8 @@ void pintarLago(Imagen& imagen) {
             // towards the shore.
             const double ancho = 26 + 140 * hondo;
             const double banda = std::exp(-std::pow((x - LUNA_X) / ancho, 2));
-            const double rizo = std::pow(std::clamp((Ruido::valor(x / (10 + 20 * hondo), y / 1.6) - 0.45) * 2.2, 0.0, 1.0), 2);
+            const double rizo =
+                std::pow(std::clamp((Ruido::valor(x / (10 + 20 * hondo), y / 1.6) - 0.45) * 2.2, 0.0, 1.0), 2);
             c = c + Color{235, 232, 255} * float(banda * rizo * (0.95 - 0.45 * hondo));
             imagen(x, y) = c;
         }
@@ -239,44 +248,47 @@ void pintarLago(Imagen& imagen) {
 // Dark shores with pines that frame the picture at the bottom corners; the water
 // widens between them towards the viewer.
 void pintarOrillas(Imagen& imagen) {
-    const Mascara orillas = Mascara::dibujada(W, H, [](BITMAP* b, double e) {
-        Ruido azar(31);
-        for (int lado = 0; lado < 2; lado++) {
-            auto x = [&](double d) { return int((lado == 0 ? d : W - d) * e); };
-            auto cima = [&](double d) {
-                return HORIZONTE - 30 + 26 * std::pow(d / 340, 2) + 6 * std::sin(d / 37 + lado * 2);
-            };
-            std::vector<int> orilla;
-            for (int i = 0; i <= 34; i++) {
-                const double d = i * 10.0;
-                orilla.push_back(x(d));
-                orilla.push_back(int(cima(d) * e));
-            }
-            // The water's edge runs from the far end of the bank towards the corner.
-            for (int i = 0; i <= 16; i++) {
-                const double t = i / 16.0;
-                orilla.push_back(x(340 - 260 * std::pow(t, 0.7) + 14 * std::sin(t * 9 + lado) + azar.entre(-3, 3)));
-                orilla.push_back(int((HORIZONTE + 2 + (H - HORIZONTE) * t) * e));
-            }
-            orilla.push_back(x(0));
-            orilla.push_back(int(H * e));
-            polygon(b, int(orilla.size() / 2), orilla.data(), 255);
-            // Pines, tallest near the edge of the picture.
-            for (int i = 0; i < 16; i++) {
-                const double d = std::pow(azar.siguiente(), 1.3) * 310;
-                const double alto = (230 - d * 0.5) * azar.entre(0.55, 1.0), ancho = alto * 0.32;
-                const double base = cima(d) + 6;
-                const int pisos = 8;
-                for (int piso = 0; piso < pisos; piso++) {
-                    const double y0 = base - alto * 0.1 - alto * 0.82 * piso / pisos;
-                    const double a = ancho * (1 - double(piso) / pisos) * azar.entre(0.35, 0.55);
-                    triangle(b, x(d - a), int(y0 * e), x(d + a), int((y0 + azar.entre(-2, 2)) * e), x(d),
-                             int((y0 - alto * 0.24) * e), 255);
+    const Mascara orillas = Mascara::dibujada(
+        W, H,
+        [](BITMAP* b, double e) {
+            Ruido azar(31);
+            for (int lado = 0; lado < 2; lado++) {
+                auto x = [&](double d) { return int((lado == 0 ? d : W - d) * e); };
+                auto cima = [&](double d) {
+                    return HORIZONTE - 30 + 26 * std::pow(d / 340, 2) + 6 * std::sin(d / 37 + lado * 2);
+                };
+                std::vector<int> orilla;
+                for (int i = 0; i <= 34; i++) {
+                    const double d = i * 10.0;
+                    orilla.push_back(x(d));
+                    orilla.push_back(int(cima(d) * e));
                 }
-                rectfill(b, x(d - 1.5), int((base - alto * 0.15) * e), x(d + 1.5), int((base + 4) * e), 255);
+                // The water's edge runs from the far end of the bank towards the corner.
+                for (int i = 0; i <= 16; i++) {
+                    const double t = i / 16.0;
+                    orilla.push_back(x(340 - 260 * std::pow(t, 0.7) + 14 * std::sin(t * 9 + lado) + azar.entre(-3, 3)));
+                    orilla.push_back(int((HORIZONTE + 2 + (H - HORIZONTE) * t) * e));
+                }
+                orilla.push_back(x(0));
+                orilla.push_back(int(H * e));
+                polygon(b, int(orilla.size() / 2), orilla.data(), 255);
+                // Pines, tallest near the edge of the picture.
+                for (int i = 0; i < 16; i++) {
+                    const double d = std::pow(azar.siguiente(), 1.3) * 310;
+                    const double alto = (230 - d * 0.5) * azar.entre(0.55, 1.0), ancho = alto * 0.32;
+                    const double base = cima(d) + 6;
+                    const int pisos = 8;
+                    for (int piso = 0; piso < pisos; piso++) {
+                        const double y0 = base - alto * 0.1 - alto * 0.82 * piso / pisos;
+                        const double a = ancho * (1 - double(piso) / pisos) * azar.entre(0.35, 0.55);
+                        triangle(b, x(d - a), int(y0 * e), x(d + a), int((y0 + azar.entre(-2, 2)) * e), x(d),
+                                 int((y0 - alto * 0.24) * e), 255);
+                    }
+                    rectfill(b, x(d - 1.5), int((base - alto * 0.15) * e), x(d + 1.5), int((base + 4) * e), 255);
+                }
             }
-        }
-    }, 3);
+        },
+        3);
     imagen.cubrir(orillas, {5, 5, 14});
 }
 
@@ -296,7 +308,8 @@ void destello(Imagen& imagen, double x, double y, double largo) {
     for (int py = std::max(0, int(y - largo)); py <= std::min(H - 1, int(y + largo)); py++) {
         for (int px = std::max(0, int(x - largo)); px <= std::min(W - 1, int(x + largo)); px++) {
             const double dx = std::abs(px - x), dy = std::abs(py - y);
-            const double rayos = std::exp(-dy / 1.2) * std::exp(-dx / (largo / 3)) + std::exp(-dx / 1.2) * std::exp(-dy / (largo / 3));
+            const double rayos =
+                std::exp(-dy / 1.2) * std::exp(-dx / (largo / 3)) + std::exp(-dx / 1.2) * std::exp(-dy / (largo / 3));
             const double nucleo = std::exp(-(dx * dx + dy * dy) / 18);
             imagen(px, py) = imagen(px, py) + Color{255, 246, 220} * float(rayos * 0.9 + nucleo * 0.8);
         }
@@ -313,8 +326,9 @@ void pintarNombre(Imagen& imagen) {
         // The rule tapers from the star outwards.
         const double y = linea + 40, largo = ancho * 0.36;
         for (int lado = -1; lado <= 1; lado += 2) {
-            const int puntos[] = {int((W / 2 + lado * 16) * e), int((y - 1.6) * e), int((W / 2 + lado * largo) * e),
-                                  int(y * e), int((W / 2 + lado * 16) * e), int((y + 1.6) * e)};
+            const int puntos[] = {int((W / 2 + lado * 16) * e),    int((y - 1.6) * e),
+                                  int((W / 2 + lado * largo) * e), int(y * e),
+                                  int((W / 2 + lado * 16) * e),    int((y + 1.6) * e)};
             polygon(b, 3, puntos, 255);
         }
         Figuras::estrella(b, e, W / 2, y, 13, 4);

@@ -46,8 +46,7 @@ int main(int argc, char* argv[]) {
 
     const bool hecho = guardar(titulo, directorio + "/titulo.bmp") &&
                        guardar(izquierda, directorio + "/pieza_izquierda.bmp") &&
-                       guardar(logo, directorio + "/logo.bmp") &&
-                       guardar(derecha, directorio + "/pieza_derecha.bmp") &&
+                       guardar(logo, directorio + "/logo.bmp") && guardar(derecha, directorio + "/pieza_derecha.bmp") &&
                        guardar(emblema, directorio + "/emblema.bmp");
     return hecho ? 0 : 1;
 }

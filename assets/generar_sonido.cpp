@@ -14,7 +14,8 @@ const double PI = 3.14159265358979;
 
 // A struck bell: slightly stretched partials, the higher ones dying sooner.
 void campana(std::vector<double>& sonido, double inicio, double tono, double volumen) {
-    const double parciales[][3] = {{1.0, 1.0, 1.8}, {2.0, 0.42, 1.0}, {3.01, 0.2, 0.55}, {4.2, 0.1, 0.32}, {5.43, 0.05, 0.2}};
+    const double parciales[][3] = {
+        {1.0, 1.0, 1.8}, {2.0, 0.42, 1.0}, {3.01, 0.2, 0.55}, {4.2, 0.1, 0.32}, {5.43, 0.05, 0.2}};
     const size_t desde = static_cast<size_t>(inicio * FRECUENCIA);
     for (size_t i = desde; i < sonido.size(); i++) {
         const double t = double(i - desde) / FRECUENCIA;
@@ -54,9 +55,8 @@ int main(int argc, char* argv[]) {
         campana(sonido, 0.02 + i * 0.11, notas[i], 0.22 * (1 - i * 0.09));
     }
 
-    const double pico = *std::max_element(sonido.begin(), sonido.end(), [](double a, double b) {
-        return std::fabs(a) < std::fabs(b);
-    });
+    const double pico =
+        *std::max_element(sonido.begin(), sonido.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
     std::FILE* salida = std::fopen(argv[1], "wb");
     if (!salida) {
         std::perror(argv[1]);
@@ -64,7 +64,8 @@ int main(int argc, char* argv[]) {
     }
     for (double muestra : sonido) {
         const auto valor = static_cast<std::int16_t>(std::lround(muestra / std::fabs(pico) * 26000));
-        const unsigned char bytes[2] = {static_cast<unsigned char>(valor & 0xFF), static_cast<unsigned char>((valor >> 8) & 0xFF)};
+        const unsigned char bytes[2] = {static_cast<unsigned char>(valor & 0xFF),
+                                        static_cast<unsigned char>((valor >> 8) & 0xFF)};
         std::fwrite(bytes, 1, 2, salida);
     }
     return std::fclose(salida) == 0 ? 0 : 1;

@@ -98,8 +98,8 @@ const std::vector<Step>& fadeInSteps() {
          }},
         {"copy_to_screen",
          [](FadeIn& f) {
-             blit(f.lienzo, screen, 0, 0, SCREEN_W / 2 - f.lienzo->w / 2, SCREEN_H / 2 - f.lienzo->h / 2,
-                  f.lienzo->w, f.lienzo->h);
+             blit(f.lienzo, screen, 0, 0, SCREEN_W / 2 - f.lienzo->w / 2, SCREEN_H / 2 - f.lienzo->h / 2, f.lienzo->w,
+                  f.lienzo->h);
          }},
     };
     return steps;
@@ -112,9 +112,10 @@ void rawPass(BITMAP* imagen, int nivel) {
         auto* fila = reinterpret_cast<std::uint32_t*>(imagen->line[y]);
         for (int x = 0; x < imagen->w; x++) {
             const std::uint32_t p = fila[x];
-            const int brillo = (static_cast<int>((p >> _rgb_r_shift_32) & 255) +
-                                static_cast<int>((p >> _rgb_g_shift_32) & 255) +
-                                static_cast<int>((p >> _rgb_b_shift_32) & 255)) / 2;
+            const int brillo =
+                (static_cast<int>((p >> _rgb_r_shift_32) & 255) + static_cast<int>((p >> _rgb_g_shift_32) & 255) +
+                 static_cast<int>((p >> _rgb_b_shift_32) & 255)) /
+                2;
             const int alfa = brillo >= nivel ? std::min(brillo - nivel, 255) : 0;
             fila[x] = (p & ~(255u << _rgb_a_shift_32)) | (static_cast<std::uint32_t>(alfa) << _rgb_a_shift_32);
         }
@@ -188,8 +189,8 @@ void rawReference(benchmark::State& state, FadeIn& f) {
 // object compressed, 2 the whole file compressed; -n0 keeps the objects' order.
 std::string repacked(int packing) {
     const std::string name = "packed-c" + std::to_string(packing) + ".dat";
-    const std::string command = "cp velmorandia.dat " + name + " && dat -n0 -c" + std::to_string(packing) + " " +
-                                name + " > /dev/null";
+    const std::string command =
+        "cp velmorandia.dat " + name + " && dat -n0 -c" + std::to_string(packing) + " " + name + " > /dev/null";
     Process::run(command);
     return name;
 }

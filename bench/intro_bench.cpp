@@ -35,8 +35,8 @@ void printPhase(const PhaseReport& p) {
     } else {
         std::printf(" %6s %7s %6s", "", "", "");
     }
-    for (Share s : {Share::Mask, Share::Fill, Share::Sprite, Share::Copy, Share::CopyToScreen, Share::SetUp,
-                    Share::Glue}) {
+    for (Share s :
+         {Share::Mask, Share::Fill, Share::Sprite, Share::Copy, Share::CopyToScreen, Share::SetUp, Share::Glue}) {
         std::printf(" %7.1f", share(p, s));
     }
     std::printf(" %9.2f %6ld\n", share(p, Share::Wait) - p.idealMs, p.loopAllocations);
@@ -54,19 +54,19 @@ void printReport(const IntroReport& r) {
     const double excess = w.measuredMs - w.idealMs;
     const double passes = w.passesMs();
     const double overslept = share(w, Share::Wait) - w.idealMs;
-    std::printf("slide calls: %d; ideal = 2000 + 10 x %d + 2000 + 60 x 20 + 2000 + 128 x 10 = %.0f ms\n",
-                r.slideCalls, r.slideCalls - 1, w.idealMs);
+    std::printf("slide calls: %d; ideal = 2000 + 10 x %d + 2000 + 60 x 20 + 2000 + 128 x 10 = %.0f ms\n", r.slideCalls,
+                r.slideCalls - 1, w.idealMs);
     std::printf("whole intro / ideal: %.3f (%.1f ms over)\n", w.measuredMs / w.idealMs, excess);
-    std::printf("  explained by the prescribed passes: %.1f ms (%.1f %%): mask %.1f, fill %.1f, sprite %.1f, "
-                "copy %.1f, copy to screen %.1f\n",
-                passes, 100 * passes / excess, share(w, Share::Mask), share(w, Share::Fill), share(w, Share::Sprite),
-                share(w, Share::Copy), share(w, Share::CopyToScreen));
+    std::printf(
+        "  explained by the prescribed passes: %.1f ms (%.1f %%): mask %.1f, fill %.1f, sprite %.1f, "
+        "copy %.1f, copy to screen %.1f\n",
+        passes, 100 * passes / excess, share(w, Share::Mask), share(w, Share::Fill), share(w, Share::Sprite),
+        share(w, Share::Copy), share(w, Share::CopyToScreen));
     std::printf("  the rest: %.1f ms (%.1f %%): waits overslept %.1f, set-up %.1f, glue %.1f\n", excess - passes,
                 100 * (excess - passes) / excess, overslept, share(w, Share::SetUp), share(w, Share::Glue));
     std::printf("whole intro / (ideal + prescribed passes): %.4f (target <= 1.05)\n",
                 w.measuredMs / (w.idealMs + passes));
-    std::printf("allocations in the frame loops (main thread, library included): %ld (target 0)\n",
-                w.loopAllocations);
+    std::printf("allocations in the frame loops (main thread, library included): %ld (target 0)\n", w.loopAllocations);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ bool shown(Display* x, const FirstLogo& logo) {
             const int c = getpixel(logo.picture, px, y);
             if (c == MASK_COLOR_32) continue;
             const unsigned long want = (static_cast<unsigned long>(getr32(c)) << 16) |
-                                       (static_cast<unsigned long>(getg32(c)) << 8) | static_cast<unsigned long>(getb32(c));
+                                       (static_cast<unsigned long>(getg32(c)) << 8) |
+                                       static_cast<unsigned long>(getb32(c));
             same = (XGetPixel(grab, px, y) & 0xffffff) == want;
         }
     }
@@ -81,7 +82,8 @@ Launch launchToFirstLogo(const XServer& server, Display* x, const FirstLogo& log
     options.start = false;
     options.prepare = [packing, program](const std::string& directory) {
         if (packing != SHIPPED) {
-            Process::run("cd '" + directory + "' && dat -n0 -c" + std::to_string(packing) + " velmorandia.dat > /dev/null");
+            Process::run("cd '" + directory + "' && dat -n0 -c" + std::to_string(packing) +
+                         " velmorandia.dat > /dev/null");
         }
         if (!program.empty()) Process::run("cp '" + program + "' '" + directory + "/velmorandia'");
     };
@@ -135,10 +137,11 @@ void printAgainstFloor(const XServer& server, const FirstLogo& logo) {
         game.push_back(launchToFirstLogo(server, x, logo, SHIPPED).ms);
         floor.push_back(launchToFirstLogo(server, x, logo, SHIPPED, FIRST_LOGO_FLOOR).ms);
     }
-    std::printf("\nFirst logo after launch, the game beside a program that starts the library the same way, sets\n"
-                "the mode, loads the datafile with the library's loader alone and draws the logo (median of %d):\n"
-                "  game %.1f ms, floor %.1f ms, game / floor %.3f (target <= 1.05)\n",
-                LAUNCHES, median(game), median(floor), median(game) / median(floor));
+    std::printf(
+        "\nFirst logo after launch, the game beside a program that starts the library the same way, sets\n"
+        "the mode, loads the datafile with the library's loader alone and draws the logo (median of %d):\n"
+        "  game %.1f ms, floor %.1f ms, game / floor %.3f (target <= 1.05)\n",
+        LAUNCHES, median(game), median(floor), median(game) / median(floor));
     XCloseDisplay(x);
 }
 
@@ -230,8 +233,8 @@ Idle measureIdle(pid_t pid) {
 }
 
 void printIdle(const char* what, const Idle& idle) {
-    std::printf("  %s: %.2f %% of a core over %.1f s (stat ticks; one tick is %.2f %%)\n", what,
-                idle.processPercent, idle.seconds, idle.tickPercent);
+    std::printf("  %s: %.2f %% of a core over %.1f s (stat ticks; one tick is %.2f %%)\n", what, idle.processPercent,
+                idle.seconds, idle.tickPercent);
     for (const auto& [thread, use] : idle.threads) {
         std::printf("    %-24s %.2f %%, %.0f wake-ups a second\n", thread.c_str(), use.percent, use.wakeUpsPerSecond);
     }
@@ -283,8 +286,8 @@ std::map<std::string, std::set<int>> loopLines() {
 // unmerged backtraces.
 void printLoopAllocations(const std::string& data) {
     const auto loops = loopLines();
-    const std::string report = Process::output("heaptrack_print -f '" + data +
-                                               "' -a 1 -p 0 -T 0 -l 0 -m 0 -n 1000000 -s 1000000 2>/dev/null");
+    const std::string report =
+        Process::output("heaptrack_print -f '" + data + "' -a 1 -p 0 -T 0 -l 0 -m 0 -n 1000000 -s 1000000 2>/dev/null");
     const std::regex total(R"(calls to allocation functions: (\d+))");
     const std::regex block(R"(^(\d+) calls to allocation functions with)");
     const std::regex frame(R"(^\s+at (.+):(\d+)$)");
@@ -307,16 +310,20 @@ void printLoopAllocations(const std::string& data) {
             }
         }
     }
-    std::printf("\nAllocations of the real binary under heaptrack, whole run: %ld; made in a loop of ours: %ld "
-                "(target 0)\n", all, inLoops);
+    std::printf(
+        "\nAllocations of the real binary under heaptrack, whole run: %ld; made in a loop of ours: %ld "
+        "(target 0)\n",
+        all, inLoops);
     for (const auto& [line, n] : where) std::printf("  %s: %ld\n", line.c_str(), n);
 }
 
 void printHeaptrack(const XServer& server) {
     GameRun::Options options;
     options.prepare = [](const std::string& directory) {
-        Process::run("cd '" + directory + "' && mv velmorandia velmorandia.real && printf '%s\\n' '#!/bin/sh' "
-            "'exec heaptrack -o heaptrack ./velmorandia.real > heaptrack.txt 2>&1' > velmorandia && chmod +x velmorandia");
+        Process::run("cd '" + directory +
+                     "' && mv velmorandia velmorandia.real && printf '%s\\n' '#!/bin/sh' "
+                     "'exec heaptrack -o heaptrack ./velmorandia.real > heaptrack.txt 2>&1' > velmorandia && chmod +x "
+                     "velmorandia");
     };
     GameRun game(server, options);
     waitForPrompt(server, game);

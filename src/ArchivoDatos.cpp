@@ -41,8 +41,8 @@ long long bytesPorPixel(int bits) {
 }
 
 std::string nombreDeTipo(long tipo) {
-    const char letras[] = {static_cast<char>(tipo >> 24), static_cast<char>(tipo >> 16),
-                           static_cast<char>(tipo >> 8), static_cast<char>(tipo)};
+    const char letras[] = {static_cast<char>(tipo >> 24), static_cast<char>(tipo >> 16), static_cast<char>(tipo >> 8),
+                           static_cast<char>(tipo)};
     return std::string(letras, sizeof letras);
 }
 
@@ -161,8 +161,8 @@ void ArchivoDatos::comprobarObjeto(Flujo& datos, long numero, long tipo, int pro
         break;
     case DAT_FILE:
         if (profundidad == PROFUNDIDAD_MAXIMA) {
-            throw danado("tiene datos anidados a más de " +
-                         Utilidades::deEnteroAString(PROFUNDIDAD_MAXIMA) + " niveles");
+            throw danado("tiene datos anidados a más de " + Utilidades::deEnteroAString(PROFUNDIDAD_MAXIMA) +
+                         " niveles");
         }
         comprobarLista(*trozo, 0, profundidad + 1);
         break;
@@ -191,8 +191,7 @@ void ArchivoDatos::comprobarImagen(Flujo& trozo, long numero, long long tamano) 
     const long long bytes = bytesPorPixel(bits);
     const std::string imagen = "la imagen " + textoDelObjeto(numero);
     if (bytes == 0) {
-        throw danado(imagen + " tiene una profundidad de color no válida (" + Utilidades::deEnteroAString(bits) +
-                     ")");
+        throw danado(imagen + " tiene una profundidad de color no válida (" + Utilidades::deEnteroAString(bits) + ")");
     }
     if (ancho == 0 || alto == 0) {
         throw danado(imagen + " mide " + textoMedidas(ancho, alto) + " píxeles");

@@ -41,8 +41,7 @@ void FlujoComprimido::saltar(long long bytes) {
 }
 
 void FlujoComprimido::terminar() {
-    while (leerByte() >= 0) {
-    }
+    while (leerByte() >= 0) {}
     if (restantes > 0) {
         throw Fallo{TRUNCADO};
     }

@@ -153,8 +153,8 @@ void Presentacion::mostrar() {
     }
 
     // Phase 4: the caption alone.
-    textprintf_centre_ex(screen, font, SCREEN_W / 2, SCREEN_H / 2, makecol(255, 255, 255),
-                         makecol(0, 0, 0), "Presenta...");
+    textprintf_centre_ex(screen, font, SCREEN_W / 2, SCREEN_H / 2, makecol(255, 255, 255), makecol(0, 0, 0),
+                         "Presenta...");
     Interrupcion::esperar(2000);
 
     // Phase 5: the canvas at the title's size, the caption on it where it stands on screen.
@@ -167,8 +167,8 @@ void Presentacion::mostrar() {
     if (!lienzo) {
         throw sinImagen("el lienzo", imagenTitulo);  // the destructor's destroy_bitmap(NULL) does nothing
     }
-    textprintf_centre_ex(lienzo, font, lienzo->w / 2, lienzo->h / 2, makecol(255, 255, 255),
-                         makecol(0, 0, 0), "Presenta...");
+    textprintf_centre_ex(lienzo, font, lienzo->w / 2, lienzo->h / 2, makecol(255, 255, 255), makecol(0, 0, 0),
+                         "Presenta...");
 
     // Phase 6: the title fades in brightest parts first while the caption darkens.
     for (int nivel = 255; nivel >= 0; nivel -= 2) {
@@ -179,8 +179,7 @@ void Presentacion::mostrar() {
         set_alpha_blender();
         draw_trans_sprite(lienzo, imagenAuxiliar.get(), lienzo->w / 2 - imagenAuxiliar->w / 2,
                           lienzo->h / 2 - imagenAuxiliar->h / 2);
-        blit(lienzo, screen, 0, 0, SCREEN_W / 2 - lienzo->w / 2, SCREEN_H / 2 - lienzo->h / 2,
-             lienzo->w, lienzo->h);
+        blit(lienzo, screen, 0, 0, SCREEN_W / 2 - lienzo->w / 2, SCREEN_H / 2 - lienzo->h / 2, lienzo->w, lienzo->h);
         Interrupcion::esperar(10);
     }
 

@@ -10,7 +10,7 @@ const char* const PREFIJO_INFORMACION = "VELMORANDIA: Información: ";
 const char* const PREFIJO_AVISO = "VELMORANDIA: Aviso: ";
 const char* const PREFIJO_ERROR = "VELMORANDIA: Error: ";
 const char* const SEPARADOR_EXCEPCION = " - Excepción: ";
-}
+}  // namespace
 
 std::ofstream Traza::salida;
 bool Traza::trazaActivada = true;

@@ -91,8 +91,8 @@ int Velmorandia::main() {
 
         mostrarPresentacion();
 
-        textprintf_centre_ex(screen, font, screen->w / 2, screen->h - 10, makecol(255, 255, 255),
-                             makecol(0, 0, 0), "- Pulsa Escape para Salir -");
+        textprintf_centre_ex(screen, font, screen->w / 2, screen->h - 10, makecol(255, 255, 255), makecol(0, 0, 0),
+                             "- Pulsa Escape para Salir -");
         while (!key[KEY_ESC]) {
             Interrupcion::esperar(20);
         }

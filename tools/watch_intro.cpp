@@ -40,15 +40,13 @@ bool waitForPrompt(const ScreenRecording& recording, const IntroPictures& intro,
 // The phases' frames, and the midway frames of the slide, the burn-out and the fade-in.
 bool savePhases(const ScreenRecording& recording, const IntroPhases& phases, const std::string& directory) {
     if (!phases.firstLogo || !phases.assembled || !phases.caption || !phases.prompt) return false;
-    const size_t frames[] = {*phases.firstLogo,
-                             (*phases.firstLogo + *phases.assembled + 1) / 2,
-                             *phases.assembled,
-                             (*phases.assembled + *phases.caption + 1) / 2,
-                             *phases.caption,
-                             (*phases.caption + *phases.prompt + 1) / 2,
+    const size_t frames[] = {*phases.firstLogo, (*phases.firstLogo + *phases.assembled + 1) / 2,
+                             *phases.assembled, (*phases.assembled + *phases.caption + 1) / 2,
+                             *phases.caption,   (*phases.caption + *phases.prompt + 1) / 2,
                              *phases.prompt};
     int number = 1;
-    for (size_t frame : frames) recording.frame(frame).savePpm(directory + "/phase-" + std::to_string(number++) + ".ppm");
+    for (size_t frame : frames)
+        recording.frame(frame).savePpm(directory + "/phase-" + std::to_string(number++) + ".ppm");
     return true;
 }
 
@@ -57,8 +55,8 @@ void printSound(const std::string& capture, const FileGrowth& growth) {
     const std::optional<TimeWindow> start =
         audible ? growth.written(recorded_sound::byteAt(audible->begin)) : std::nullopt;
     if (!start) return;
-    std::printf("sound_start=%.3f\nsound_skip=%.6f\nsound_length=%.6f\n", epochSeconds(middle(*start)),
-                audible->begin, audible->seconds());
+    std::printf("sound_start=%.3f\nsound_skip=%.6f\nsound_length=%.6f\n", epochSeconds(middle(*start)), audible->begin,
+                audible->seconds());
 }
 
 }  // namespace

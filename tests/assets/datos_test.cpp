@@ -41,7 +41,8 @@ TEST_F(Datafile, HoldsTheFivePicturesInTheirOrder) {
         int indice;
         const char* nombre;
     };
-#define OBJETO(indice) {indice, #indice}
+#define OBJETO(indice) \
+    { indice, #indice }
     const Objeto objetos[] = {OBJETO(TITULO_BMP), OBJETO(PIEZA_IZQUIERDA_BMP), OBJETO(LOGO_BMP),
                               OBJETO(PIEZA_DERECHA_BMP), OBJETO(EMBLEMA_BMP)};
 #undef OBJETO

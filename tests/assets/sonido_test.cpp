@@ -26,7 +26,8 @@ protected:
         const auto* datos = static_cast<const unsigned short*>(muestra->data);
         const int canales = muestra->stereo ? 2 : 1;
         const unsigned long primero = static_cast<unsigned long>(desde * muestra->freq);
-        const unsigned long ultimo = std::min<unsigned long>(muestra->len, static_cast<unsigned long>(hasta * muestra->freq));
+        const unsigned long ultimo =
+            std::min<unsigned long>(muestra->len, static_cast<unsigned long>(hasta * muestra->freq));
         int mayor = 0;
         for (unsigned long i = primero * canales; i < ultimo * canales; i++) {
             mayor = std::max(mayor, std::abs(int(datos[i]) - 32768));

@@ -59,8 +59,7 @@ TEST(Startup, RefusedGraphicsModeShowsTheLibraryMessageThenOneErrorLine) {
 
     const std::string out = game.standardOutput();
     std::smatch line;
-    ASSERT_TRUE(std::regex_match(out, line, std::regex(errorLinePattern("(.+)"))))
-        << "standard output was: " << out;
+    ASSERT_TRUE(std::regex_match(out, line, std::regex(errorLinePattern("(.+)")))) << "standard output was: " << out;
     EXPECT_NE(std::string::npos, game.messageBoxArguments().find("\n" + line[1].str() + "\n"))
         << "the box showed other text than the error line: " << game.messageBoxArguments();
 }

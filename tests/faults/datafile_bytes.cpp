@@ -193,7 +193,8 @@ std::vector<unsigned char> packedFile(const std::vector<unsigned char>& plain,
                                       const std::vector<LzssReference>& references) {
     std::vector<unsigned char> file;
     putLong(file, static_cast<uint32_t>(F_PACK_MAGIC));
-    const std::vector<unsigned char> packed = lzss(std::vector<unsigned char>(plain.begin() + 4, plain.end()), references);
+    const std::vector<unsigned char> packed =
+        lzss(std::vector<unsigned char>(plain.begin() + 4, plain.end()), references);
     file.insert(file.end(), packed.begin(), packed.end());
     return file;
 }
@@ -202,8 +203,7 @@ void DatafileBytes::save(const std::string& path) const {
     saveFile(path, bytes_);
 }
 
-std::vector<unsigned char> bitmapContents(int width, int height, unsigned char r, unsigned char g,
-                                          unsigned char b) {
+std::vector<unsigned char> bitmapContents(int width, int height, unsigned char r, unsigned char g, unsigned char b) {
     std::vector<unsigned char> data;
     data.reserve(6 + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     putShort(data, 32);

@@ -68,13 +68,13 @@ constexpr uint32_t datafileId(char a, char b, char c, char d) {
 std::vector<unsigned char> datafileObject(uint32_t type, const std::vector<unsigned char>& data);
 
 // The contents of a 32-bit bitmap object, all pixels of one colour.
-std::vector<unsigned char> bitmapContents(int width, int height, unsigned char r, unsigned char g,
-                                          unsigned char b);
+std::vector<unsigned char> bitmapContents(int width, int height, unsigned char r, unsigned char g, unsigned char b);
 
 // LZSS as the library's unpacker reads it: |data| as literals but for the
 // |references|, in order. The 4096-byte window's writes begin at 4078; its
 // first 4078 bytes start zeroed.
-std::vector<unsigned char> lzss(const std::vector<unsigned char>& data, const std::vector<LzssReference>& references = {});
+std::vector<unsigned char> lzss(const std::vector<unsigned char>& data,
+                                const std::vector<LzssReference>& references = {});
 
 // An object without properties, its contents |packed| by lzss() from |size| bytes.
 std::vector<unsigned char> packedObject(uint32_t type, const std::vector<unsigned char>& packed, size_t size);

@@ -107,9 +107,9 @@ std::vector<size_t> structuralCuts(const DatafileBytes& plain) {
     for (const auto& object : plain.objects()) {
         for (size_t size : object.propertySizes)
             for (size_t at : {size - 8, size - 4, size, size + 2, size + 4, size + 5}) cuts.push_back(at);
-        for (size_t at : {object.type, object.type + 2, object.sizes, object.sizes + 3, object.sizes + 6,
-                          object.data, object.data + 1, object.data + 5, object.data + 6,
-                          (object.data + object.end) / 2, object.end - 1})
+        for (size_t at :
+             {object.type, object.type + 2, object.sizes, object.sizes + 3, object.sizes + 6, object.data,
+              object.data + 1, object.data + 5, object.data + 6, (object.data + object.end) / 2, object.end - 1})
             cuts.push_back(at);
     }
     return cuts;
@@ -124,8 +124,8 @@ std::vector<size_t> spreadCuts(size_t size, int count, std::mt19937& random) {
 }
 
 // One to four bytes changed at random, anywhere within the first |span| bytes.
-void addFlips(std::vector<Variant>& out, const std::string& name, const std::vector<unsigned char>& form,
-              size_t span, int count, std::mt19937& random) {
+void addFlips(std::vector<Variant>& out, const std::string& name, const std::vector<unsigned char>& form, size_t span,
+              int count, std::mt19937& random) {
     for (int i = 0; i < count; i++) {
         Variant variant{name + " with bytes changed at", &form, form.size(), {}};
         const int changes = 1 + static_cast<int>(random() % 4);
@@ -145,7 +145,8 @@ void addExtremes(std::vector<Variant>& out, const DatafileBytes& plain) {
     auto set = [&](const std::string& field, size_t at, int width, uint32_t value) {
         Variant variant{field + " = " + std::to_string(value), &plain.bytes(), plain.bytes().size(), {}};
         for (int i = 0; i < width; i++)
-            variant.changes.push_back({at + static_cast<size_t>(i), static_cast<unsigned char>(value >> (8 * (width - 1 - i)))});
+            variant.changes.push_back(
+                {at + static_cast<size_t>(i), static_cast<unsigned char>(value >> (8 * (width - 1 - i)))});
         out.push_back(variant);
     };
     auto setLong = [&](const std::string& field, size_t at) {
@@ -160,7 +161,8 @@ void addExtremes(std::vector<Variant>& out, const DatafileBytes& plain) {
         setLong(name + " stored size", object.sizes);
         setLong(name + " size", object.sizes + 4);
         for (size_t field : {0, 2, 4})
-            for (uint16_t value : shorts) set(name + " bitmap field " + std::to_string(field), object.data + field, 2, value);
+            for (uint16_t value : shorts)
+                set(name + " bitmap field " + std::to_string(field), object.data + field, 2, value);
     }
 }
 
@@ -330,22 +332,45 @@ TEST_P(PackedDatafile, LoadsOnlyWhatEveryPassDecodesAlike) {
 }
 
 // After the six bytes of the picture's header, 4078 to 4083 are written.
-INSTANTIATE_TEST_SUITE_P(
-    Window, PackedDatafile,
-    ::testing::Values(
-        PackedCase{"ObjectOfLiterals", [] { return packedTitle({}); }, ""},
-        PackedCase{"ObjectReferringToTheZeroedPart", [] { return packedTitle({{6, 0, 12}}); }, ""},
-        PackedCase{"ObjectReferringToTheLastByteWritten", [] { return packedTitle({{6, WINDOW_START + 5, 12}}); },
-                   ""},
-        PackedCase{"ObjectReferringToTheFirstByteNotWritten",
-                   [] { return packedTitle({{6, WINDOW_START + 6, 12}}); }, UNWRITTEN},
-        PackedCase{"ObjectReferringToTheLastByteOfTheWindow", [] { return packedTitle({{6, 4093, 3}}); }, UNWRITTEN},
-        PackedCase{"ObjectEndingInsideAReference", [] { return packedTitle({{6, 0, 18}}); }, ""},
-        PackedCase{"FileOfLiterals", [] { return packedWhole({}); }, ""},
-        PackedCase{"FileReferringToTheZeroedPart", [] { return packedWhole({{12, 0, 4}}); }, ""},
-        PackedCase{"FileReferringToBytesNotWritten", [] { return packedWhole({{12, WINDOW_START + 14, 4}}); },
-                   UNWRITTEN}),
-    [](const ::testing::TestParamInfo<PackedCase>& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P(Window, PackedDatafile,
+                         ::testing::Values(PackedCase{"ObjectOfLiterals", [] { return packedTitle({}); }, ""},
+                                           PackedCase{"ObjectReferringToTheZeroedPart",
+                                                      [] {
+                                                          return packedTitle({{6, 0, 12}});
+                                                      },
+                                                      ""},
+                                           PackedCase{"ObjectReferringToTheLastByteWritten",
+                                                      [] {
+                                                          return packedTitle({{6, WINDOW_START + 5, 12}});
+                                                      },
+                                                      ""},
+                                           PackedCase{"ObjectReferringToTheFirstByteNotWritten",
+                                                      [] {
+                                                          return packedTitle({{6, WINDOW_START + 6, 12}});
+                                                      },
+                                                      UNWRITTEN},
+                                           PackedCase{"ObjectReferringToTheLastByteOfTheWindow",
+                                                      [] {
+                                                          return packedTitle({{6, 4093, 3}});
+                                                      },
+                                                      UNWRITTEN},
+                                           PackedCase{"ObjectEndingInsideAReference",
+                                                      [] {
+                                                          return packedTitle({{6, 0, 18}});
+                                                      },
+                                                      ""},
+                                           PackedCase{"FileOfLiterals", [] { return packedWhole({}); }, ""},
+                                           PackedCase{"FileReferringToTheZeroedPart",
+                                                      [] {
+                                                          return packedWhole({{12, 0, 4}});
+                                                      },
+                                                      ""},
+                                           PackedCase{"FileReferringToBytesNotWritten",
+                                                      [] {
+                                                          return packedWhole({{12, WINDOW_START + 14, 4}});
+                                                      },
+                                                      UNWRITTEN}),
+                         [](const ::testing::TestParamInfo<PackedCase>& testCase) { return testCase.param.name; });
 
 // The pictures of a DATAFILE as the library drew them, object by object.
 std::vector<std::vector<uint32_t>> pixelsOf(DATAFILE* datos) {
@@ -376,7 +401,9 @@ TEST_P(RepackedDatafile, LoadsTheSamePicturesAsTheLibrarysLoader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dat, RepackedDatafile, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& packing) { return "c" + std::to_string(packing.param); });
+                         [](const ::testing::TestParamInfo<int>& packing) {
+                             return "c" + std::to_string(packing.param);
+                         });
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -436,7 +463,8 @@ protected:
 };
 
 TEST_P(OutOfMemoryWhileLoading, FreesWhatItMadeOnceAndSaysWhichObject) {
-    if (UNDER_ADDRESS_SANITIZER) GTEST_SKIP() << "an address-space limit leaves the sanitizer no room for its shadow memory";
+    if (UNDER_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "an address-space limit leaves the sanitizer no room for its shadow memory";
     DatafileBytes datafile = DatafileBytes::plain(SHIPPED);
     GetParam().enlarge(datafile);
     datafile.save(path());
@@ -446,28 +474,30 @@ TEST_P(OutOfMemoryWhileLoading, FreesWhatItMadeOnceAndSaysWhichObject) {
     EXPECT_EQ(refusal(NO_MEMORY + std::to_string(object)), readFile(directory + "/message"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, OutOfMemoryWhileLoading,
-    ::testing::Values(
-        MemoryCase{"Title",
-                   [](DatafileBytes& d) {
-                       d.replaceObject(0, datafileId('B', 'M', 'P', ' '), bitmapContents(LARGE_SIDE, LARGE_SIDE, 1, 2, 3));
-                   },
-                   0},
-        MemoryCase{"PictureInANestedDatafile",
-                   [](DatafileBytes& d) {
-                       std::vector<unsigned char> list = {0, 0, 0, 1};
-                       const std::vector<unsigned char> picture = datafileObject(
-                           datafileId('B', 'M', 'P', ' '), bitmapContents(LARGE_SIDE, LARGE_SIDE, 1, 2, 3));
-                       list.insert(list.end(), picture.begin(), picture.end());
-                       d.addObject(datafileId('F', 'I', 'L', 'E'), list);
-                   },
-                   SIZE_MAX},
-        MemoryCase{"PlainData",
-                   [](DatafileBytes& d) {
-                       d.addObject(datafileId('D', 'A', 'T', 'A'), std::vector<unsigned char>(size_t{40} << 20));
-                   },
-                   SIZE_MAX}),
-    [](const ::testing::TestParamInfo<MemoryCase>& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, OutOfMemoryWhileLoading,
+                         ::testing::Values(MemoryCase{"Title",
+                                                      [](DatafileBytes& d) {
+                                                          d.replaceObject(
+                                                              0, datafileId('B', 'M', 'P', ' '),
+                                                              bitmapContents(LARGE_SIDE, LARGE_SIDE, 1, 2, 3));
+                                                      },
+                                                      0},
+                                           MemoryCase{"PictureInANestedDatafile",
+                                                      [](DatafileBytes& d) {
+                                                          std::vector<unsigned char> list = {0, 0, 0, 1};
+                                                          const std::vector<unsigned char> picture = datafileObject(
+                                                              datafileId('B', 'M', 'P', ' '),
+                                                              bitmapContents(LARGE_SIDE, LARGE_SIDE, 1, 2, 3));
+                                                          list.insert(list.end(), picture.begin(), picture.end());
+                                                          d.addObject(datafileId('F', 'I', 'L', 'E'), list);
+                                                      },
+                                                      SIZE_MAX},
+                                           MemoryCase{"PlainData",
+                                                      [](DatafileBytes& d) {
+                                                          d.addObject(datafileId('D', 'A', 'T', 'A'),
+                                                                      std::vector<unsigned char>(size_t{40} << 20));
+                                                      },
+                                                      SIZE_MAX}),
+                         [](const ::testing::TestParamInfo<MemoryCase>& testCase) { return testCase.param.name; });
 
 }  // namespace

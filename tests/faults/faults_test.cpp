@@ -168,19 +168,26 @@ std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
 const std::vector<FailureCase>& failureCases() {
     static const std::vector<FailureCase> cases = {
         {"NoDisplay", nullptr, "No se puede iniciar la biblioteca Allegro", {{"DISPLAY", ""}}, "", false, Box::None},
-        {"NoKeyboard", nullptr, "No se puede instalar el teclado", {}, "[system]\nsystem = NONE\n", false,
-         Box::None},
+        {"NoKeyboard", nullptr, "No se puede instalar el teclado", {}, "[system]\nsystem = NONE\n", false, Box::None},
 
         {"DatafileMissing", [](const std::string& d) { Process::run("rm '" + d + "/velmorandia.dat'"); },
          NO_DATAFILE + "no existe"},
         {"DatafileIsADirectory",
-         [](const std::string& d) { Process::run("rm '" + d + "/velmorandia.dat' && mkdir '" + d + "/velmorandia.dat'"); },
+         [](const std::string& d) {
+             Process::run("rm '" + d + "/velmorandia.dat' && mkdir '" + d + "/velmorandia.dat'");
+         },
          NO_DATAFILE + "no es un archivo normal"},
         {"DatafileIsAFifo",
-         [](const std::string& d) { Process::run("rm '" + d + "/velmorandia.dat' && mkfifo '" + d + "/velmorandia.dat'"); },
+         [](const std::string& d) {
+             Process::run("rm '" + d + "/velmorandia.dat' && mkfifo '" + d + "/velmorandia.dat'");
+         },
          NO_DATAFILE + "no es un archivo normal"},
-        {"DatafileUnreadable", [](const std::string& d) { Process::run("chmod 000 '" + d + "/velmorandia.dat'"); },
-         NO_DATAFILE + "no se puede leer", {}, "", true},
+        {"DatafileUnreadable",
+         [](const std::string& d) { Process::run("chmod 000 '" + d + "/velmorandia.dat'"); },
+         NO_DATAFILE + "no se puede leer",
+         {},
+         "",
+         true},
         {"DatafileEmpty", [](const std::string& d) { saveFile(d + "/velmorandia.dat", {}); },
          NO_DATAFILE + "está vacío"},
         {"DatafileIsText", [](const std::string& d) { std::ofstream(d + "/velmorandia.dat") << "velmorandia\n"; },
@@ -212,11 +219,11 @@ const std::vector<FailureCase>& failureCases() {
          NO_DATAFILE + "está dañado, dice tener -1 objetos"},
         {"NegativePropertySize", damaged([](DatafileBytes& d) { d.setLong(firstPropertySize(d), 0xfffffff0u); }),
          NO_DATAFILE + "está dañado, una propiedad del objeto 0 tiene un tamaño negativo"},
-        {"SizeOfMostNegativeValue", damaged([](DatafileBytes& d) { d.setLong(d.objects().at(1).sizes + 4, 0x80000000u); }),
+        {"SizeOfMostNegativeValue",
+         damaged([](DatafileBytes& d) { d.setLong(d.objects().at(1).sizes + 4, 0x80000000u); }),
          NO_DATAFILE + "está dañado, el objeto 1 tiene un tamaño negativo"},
-        {"SizeOfLargestValue", damaged([](DatafileBytes& d) {
-             d.setLong(withPicture(d, 1, 150, 100).sizes + 4, 0x7fffffffu);
-         }),
+        {"SizeOfLargestValue",
+         damaged([](DatafileBytes& d) { d.setLong(withPicture(d, 1, 150, 100).sizes + 4, 0x7fffffffu); }),
          NO_DATAFILE + "está dañado, la imagen del objeto 1 no ocupa lo que piden sus 150 × 100 píxeles"},
         {"WidthOneMore", damaged([](DatafileBytes& d) { d.setShort(withPicture(d, 0, 150, 100).data + 2, 151); }),
          NO_DATAFILE + "está dañado, la imagen del objeto 0 no ocupa lo que piden sus 151 × 100 píxeles"},
@@ -231,7 +238,9 @@ const std::vector<FailureCase>& failureCases() {
          }),
          NO_DATAFILE + "está dañado, la imagen del objeto 2 es demasiado grande (65535 × 65535 píxeles)"},
 
-        {"PackedObjectReferringToAByteNotYetWritten", damaged([](DatafileBytes& d) { d.packObject(0, {{6, 4084, 12}}); }),
+        {"PackedObjectReferringToAByteNotYetWritten", damaged([](DatafileBytes& d) {
+             d.packObject(0, {{6, 4084, 12}});
+         }),
          NO_DATAFILE + UNWRITTEN},
         {"PackedFileReferringToAByteNotYetWritten",
          [](const std::string& d) {
@@ -266,16 +275,14 @@ TEST_P(Failure, EndsWithOneErrorLineAndStatusMinusOne) {
     expectErrorEnd(game, server, logBefore, c.cause, c.box);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Failure, ::testing::ValuesIn(failureCases()),
-                         caseName<FailureCase>);
+INSTANTIATE_TEST_SUITE_P(Faults, Failure, ::testing::ValuesIn(failureCases()), caseName<FailureCase>);
 
 // Memory for a picture of 4096 x 4096 at 32 bits, and the part of it that
 // stands between enough and too little. Much more than the address space that
 // the run's own allocations make vary.
 const int LARGE_SIDE = 4096;
 const rlim_t LARGE_PICTURE = rlim_t{LARGE_SIDE} * LARGE_SIDE * 4;
-const std::string NO_BITMAP_END =
-    " de 4096 × 4096 píxeles para las imágenes de \"velmorandia.dat\": falta memoria";
+const std::string NO_BITMAP_END = " de 4096 × 4096 píxeles para las imágenes de \"velmorandia.dat\": falta memoria";
 
 rlim_t virtualMemory(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -408,7 +415,8 @@ Preparation repackedBy(int packing) {
 
 const std::vector<GoingOnCase>& goingOnCases() {
     static const std::vector<GoingOnCase> cases = {
-        {"SoundFileMissing", [](const std::string& d) { Process::run("rm '" + d + "/inicio.wav'"); }, NO_SOUND_FILE, true},
+        {"SoundFileMissing", [](const std::string& d) { Process::run("rm '" + d + "/inicio.wav'"); }, NO_SOUND_FILE,
+         true},
         {"SoundFileCut",
          [](const std::string& d) {
              std::vector<unsigned char> bytes = loadFile(d + "/inicio.wav");
@@ -418,14 +426,14 @@ const std::vector<GoingOnCase>& goingOnCases() {
          NO_SOUND_FILE, true},
         {"SoundFileNotAWave", [](const std::string& d) { std::ofstream(d + "/inicio.wav") << "RIFF....AVI "; },
          NO_SOUND_FILE, true},
-        {"NoSoundDevice", [](const std::string& d) { std::ofstream(d + "/asound.conf", std::ios::trunc); }, "",
-         true},
+        {"NoSoundDevice", [](const std::string& d) { std::ofstream(d + "/asound.conf", std::ios::trunc); }, "", true},
         {"TimerCannotStart", nullptr, "", false, {{"LD_PRELOAD", NO_TIMER_THREAD}}},
         {"DatafilePackedByObject", repackedBy(1), "", false},
         {"DatafilePackedWhole", repackedBy(2), "", false},
         {"NoLogDirectory", [](const std::string& d) { Process::run("rm -r '" + d + "/logs'"); }, "", false},
-        {"LogIsADirectory", [](const std::string& d) { Process::run("rm '" + logPath(d) + "' && mkdir '" + logPath(d) + "'"); },
-         "", false},
+        {"LogIsADirectory",
+         [](const std::string& d) { Process::run("rm '" + logPath(d) + "' && mkdir '" + logPath(d) + "'"); }, "",
+         false},
     };
     return cases;
 }
@@ -458,8 +466,7 @@ TEST_P(GoingOn, ThePresentationPlaysToThePromptAndEscapeEndsIt) {
     EXPECT_EQ(logBefore, logState(game.directory()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, GoingOn, ::testing::ValuesIn(goingOnCases()),
-                         caseName<GoingOnCase>);
+INSTANTIATE_TEST_SUITE_P(Faults, GoingOn, ::testing::ValuesIn(goingOnCases()), caseName<GoingOnCase>);
 
 enum class Moment { FirstLogo, FadeIn, Prompt };
 
@@ -478,7 +485,8 @@ std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
 bool reach(const XServer& server, Moment moment) {
     if (moment == Moment::FirstLogo) return waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT);
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
-    if (moment == Moment::Prompt) return waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT);
+    if (moment == Moment::Prompt)
+        return waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT);
     auto captionShown = [&] { return showsCaption(server.screenshot(), intro); };
     return waitFor(captionShown, INTRO_TIMEOUT) && waitFor([&] { return !captionShown(); }, 10s);
 }
@@ -588,8 +596,7 @@ TEST_P(DisplayLost, EndsWithinTwoSecondsWithTheLogKept) {
     EXPECT_EQ(logBefore, logState(game.directory()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DisplayLost, ::testing::ValuesIn(displayLossCases()),
-                         caseName<DisplayLossCase>);
+INSTANTIATE_TEST_SUITE_P(Faults, DisplayLost, ::testing::ValuesIn(displayLossCases()), caseName<DisplayLossCase>);
 
 // Standard descriptors that a launcher left closed: the program's first file
 // or connection would take their numbers.

@@ -48,7 +48,8 @@ Datafile::~Datafile() {
 BITMAP* Datafile::bitmap(int object) const {
     for (int i = 0; i <= object; i++)
         if (data_[i].type == DAT_END) throw std::runtime_error("no object " + std::to_string(object));
-    if (data_[object].type != DAT_BITMAP) throw std::runtime_error("object " + std::to_string(object) + " is no bitmap");
+    if (data_[object].type != DAT_BITMAP)
+        throw std::runtime_error("object " + std::to_string(object) + " is no bitmap");
     return static_cast<BITMAP*>(data_[object].dat);
 }
 

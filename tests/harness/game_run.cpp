@@ -39,8 +39,8 @@ void GameRun::start() {
         {"PATH", path("bin") + ":" + std::getenv("PATH")},
     };
     for (const auto& [name, value] : options_.environment) environment[name] = value;
-    process_ = std::make_unique<Process>(program(), directory_, environment, path("stdout.txt"),
-                                         path("stderr.txt"), options_.addressSpaceLimit);
+    process_ = std::make_unique<Process>(program(), directory_, environment, path("stdout.txt"), path("stderr.txt"),
+                                         options_.addressSpaceLimit);
 }
 
 std::string GameRun::program() const {
@@ -48,8 +48,8 @@ std::string GameRun::program() const {
     std::string wrapper = path("as-nobody");
     std::ofstream(wrapper) << "#!/bin/sh\nexec setpriv --reuid=nobody --regid=nogroup --clear-groups ./velmorandia\n";
     const std::string boxes = path("xmessage-arguments.txt");
-    const std::string access = "chmod 755 '" + directory_ + "' '" + wrapper + "' && touch '" + boxes +
-                               "' && chmod 666 '" + boxes + "'";
+    const std::string access =
+        "chmod 755 '" + directory_ + "' '" + wrapper + "' && touch '" + boxes + "' && chmod 666 '" + boxes + "'";
     if (std::system(access.c_str()) != 0) throw std::runtime_error("cannot open the scratch directory");
     return wrapper;
 }
@@ -70,7 +70,9 @@ void GameRun::writeSoundConfig() const {
     std::ofstream(path("asound.conf")) << "pcm.!default {\n"
                                           "  type file\n"
                                           "  slave.pcm \"silent\"\n"
-                                          "  file \"" << soundPath() << "\"\n"
+                                          "  file \""
+                                       << soundPath()
+                                       << "\"\n"
                                           "  format \"raw\"\n"
                                           "}\n"
                                           "pcm.silent { type null }\n";
@@ -82,7 +84,9 @@ void GameRun::recordMessageBoxes() const {
     std::system(("mkdir -p '" + path("bin") + "'").c_str());
     const std::string wrapper = path("bin/xmessage");
     std::ofstream(wrapper) << "#!/bin/sh\n"
-                              "printf '%s\\n' \"$@\" >> '" << path("xmessage-arguments.txt") << "'\n"
+                              "printf '%s\\n' \"$@\" >> '"
+                           << path("xmessage-arguments.txt")
+                           << "'\n"
                               "exec /usr/bin/xmessage \"$@\"\n";
     std::system(("chmod +x '" + wrapper + "'").c_str());
 }

@@ -28,8 +28,7 @@ pid_t startedByAChildThatEnds(const std::function<pid_t()>& start) {
         const pid_t started = start();
         if (write(told[1], &started, sizeof started) != sizeof started) _exit(1);
         char c;
-        while (read(done[0], &c, 1) > 0) {
-        }
+        while (read(done[0], &c, 1) > 0) {}
         _exit(0);
     }
     close(told[1]);

@@ -51,7 +51,11 @@ private:
     std::vector<Rgb> pixels_;
 };
 
-inline bool isBlack(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
-inline bool isWhite(Rgb c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+inline bool isBlack(Rgb c) {
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
+inline bool isWhite(Rgb c) {
+    return c.r == 255 && c.g == 255 && c.b == 255;
+}
 
 #endif

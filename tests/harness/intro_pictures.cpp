@@ -32,8 +32,8 @@ IntroPictures::IntroPictures(const std::string& runDirectory)
 
     firstLogoScreen =
         allegro_pictures::spritesOnBlack(SCREEN_WIDTH, SCREEN_HEIGHT, {{data.bitmap(EMBLEMA_BMP), emblemX, posY}});
-    assembledScreen = withCanvas(firstLogoScreen, allegro_pictures::spritesOnBlack(
-                                                      w, assembledLogo.height(), {{data.bitmap(LOGO_BMP), 0, 0}}));
+    assembledScreen = withCanvas(
+        firstLogoScreen, allegro_pictures::spritesOnBlack(w, assembledLogo.height(), {{data.bitmap(LOGO_BMP), 0, 0}}));
     caption = allegro_pictures::text("Presenta...");
     prompt = allegro_pictures::text("- Pulsa Escape para Salir -");
 }
@@ -52,16 +52,15 @@ Area IntroPictures::promptBox() const {
 }
 
 Image IntroPictures::slideCanvas(int left, int right) const {
-    return allegro_pictures::spritesOnBlack(assembledLogo.width(), assembledLogo.height(),
-                                            {{datafile_->bitmap(PIEZA_IZQUIERDA_BMP), left, 0},
-                                             {datafile_->bitmap(PIEZA_DERECHA_BMP), right, 0}});
+    return allegro_pictures::spritesOnBlack(
+        assembledLogo.width(), assembledLogo.height(),
+        {{datafile_->bitmap(PIEZA_IZQUIERDA_BMP), left, 0}, {datafile_->bitmap(PIEZA_DERECHA_BMP), right, 0}});
 }
 
 Image IntroPictures::withCanvas(Image picture, const Image& canvas) const {
     const Area place = this->canvas();
     for (int y = 0; y < canvas.height(); y++)
         for (int x = 0; x < canvas.width(); x++)
-            if (screen().contains(place.x + x, place.y + y))
-                picture.set(place.x + x, place.y + y, canvas.at(x, y));
+            if (screen().contains(place.x + x, place.y + y)) picture.set(place.x + x, place.y + y, canvas.at(x, y));
     return picture;
 }

@@ -18,9 +18,8 @@ void endWithParent(pid_t parent, int signal) {
     if (getppid() != parent) _exit(126);
 }
 
-Process::Process(const std::string& program, const std::string& workingDirectory,
-                 const Environment& extraEnvironment, const std::string& stdoutPath,
-                 const std::string& stderrPath, rlim_t addressSpaceLimit) {
+Process::Process(const std::string& program, const std::string& workingDirectory, const Environment& extraEnvironment,
+                 const std::string& stdoutPath, const std::string& stderrPath, rlim_t addressSpaceLimit) {
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
@@ -29,8 +28,10 @@ Process::Process(const std::string& program, const std::string& workingDirectory
         setpgid(0, 0);
         if (chdir(workingDirectory.c_str()) != 0) _exit(126);
         for (const auto& [name, value] : extraEnvironment) {
-            if (value.empty()) unsetenv(name.c_str());
-            else setenv(name.c_str(), value.c_str(), 1);
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
         }
         if (addressSpaceLimit != RLIM_INFINITY) {
             const rlimit limit{addressSpaceLimit, addressSpaceLimit};

@@ -10,9 +10,9 @@
 
 // How a child process ended.
 struct ExitStatus {
-    bool exited = false;    // ended by exit or return
-    int code = -1;          // exit code as the shell sees it (0..255)
-    int signal = 0;         // signal that killed it, 0 when none
+    bool exited = false;  // ended by exit or return
+    int code = -1;        // exit code as the shell sees it (0..255)
+    int signal = 0;       // signal that killed it, 0 when none
     bool coreDumped = false;
 };
 
@@ -23,9 +23,8 @@ public:
     using Environment = std::map<std::string, std::string>;
 
     // |addressSpaceLimit| bounds the child's virtual memory (RLIMIT_AS) from its first instruction.
-    Process(const std::string& program, const std::string& workingDirectory,
-            const Environment& extraEnvironment, const std::string& stdoutPath,
-            const std::string& stderrPath, rlim_t addressSpaceLimit = RLIM_INFINITY);
+    Process(const std::string& program, const std::string& workingDirectory, const Environment& extraEnvironment,
+            const std::string& stdoutPath, const std::string& stderrPath, rlim_t addressSpaceLimit = RLIM_INFINITY);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

@@ -49,8 +49,10 @@ void ScreenRecording::keep(const Image& shot, SteadyTime start, SteadyTime end) 
     }
     std::lock_guard<std::mutex> lock(mutex_);
     width_ = shot.width();
-    if (changed) frames_.push_back(Frame{std::move(rows), {previous ? lastStart_ : start, end}, start});
-    else frames_.back().lastSeen = start;
+    if (changed)
+        frames_.push_back(Frame{std::move(rows), {previous ? lastStart_ : start, end}, start});
+    else
+        frames_.back().lastSeen = start;
     lastStart_ = start;
 }
 

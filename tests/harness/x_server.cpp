@@ -35,8 +35,8 @@ XServer::XServer(int width, int height) {
         close(pipeFds[0]);
         const std::string fd = std::to_string(pipeFds[1]);
         freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
@@ -93,15 +93,17 @@ Image XServer::screenshot() const {
     XGetWindowAttributes(x, root, &attributes);
     XImage* grab = XGetImage(x, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     // Depth 24 comes as 32-bit pixels, read straight from the data rather than one call a pixel.
-    const bool direct = grab->bits_per_pixel == 32 && grab->byte_order == LSBFirst &&
-                        grab->red_mask == 0xff0000 && grab->green_mask == 0xff00 && grab->blue_mask == 0xff;
+    const bool direct = grab->bits_per_pixel == 32 && grab->byte_order == LSBFirst && grab->red_mask == 0xff0000 &&
+                        grab->green_mask == 0xff00 && grab->blue_mask == 0xff;
     Image image(attributes.width, attributes.height);
     for (int y = 0; y < attributes.height; y++) {
-        const auto* row = reinterpret_cast<const uint32_t*>(grab->data + static_cast<ptrdiff_t>(y) * grab->bytes_per_line);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(grab->data + static_cast<ptrdiff_t>(y) * grab->bytes_per_line);
         for (int x0 = 0; x0 < attributes.width; x0++) {
             const unsigned long p = direct ? row[x0] : XGetPixel(grab, x0, y);
-            image.set(x0, y, Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
-                                 static_cast<int>(p & 255)});
+            image.set(
+                x0, y,
+                Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)});
         }
     }
     XDestroyImage(grab);

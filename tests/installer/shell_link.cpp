@@ -8,8 +8,8 @@
 namespace {
 // The header's size, and its link flags.
 const size_t HEADER_SIZE = 0x4C;
-const uint32_t HAS_ID_LIST = 0x1, HAS_LINK_INFO = 0x2, HAS_NAME = 0x4, HAS_RELATIVE_PATH = 0x8,
-               HAS_WORKING_DIR = 0x10, HAS_ARGUMENTS = 0x20, HAS_ICON_LOCATION = 0x40, IS_UNICODE = 0x80;
+const uint32_t HAS_ID_LIST = 0x1, HAS_LINK_INFO = 0x2, HAS_NAME = 0x4, HAS_RELATIVE_PATH = 0x8, HAS_WORKING_DIR = 0x10,
+               HAS_ARGUMENTS = 0x20, HAS_ICON_LOCATION = 0x40, IS_UNICODE = 0x80;
 // The link info's flag for a local path.
 const uint32_t VOLUME_ID_AND_LOCAL_BASE_PATH = 0x1;
 

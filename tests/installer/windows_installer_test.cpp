@@ -89,8 +89,7 @@ protected:
 
 TEST_F(WindowsInstaller, SilentInstallPutsTheGameItsShortcutAndItsUninstallEntryForThePlayerAlone) {
     ASSERT_TRUE(fs::is_directory(installed)) << installDirectory << " was not made";
-    const std::set<std::string> made = {"desinstalar.exe", "inicio.wav", "logs/", "velmorandia.dat",
-                                        "velmorandia.exe"};
+    const std::set<std::string> made = {"desinstalar.exe", "inicio.wav", "logs/", "velmorandia.dat", "velmorandia.exe"};
     EXPECT_EQ(made, entries(installed));
     EXPECT_TRUE(entries(installed + "/logs").empty());
     for (const std::string& file : GAME_FILES)
@@ -106,12 +105,9 @@ TEST_F(WindowsInstaller, SilentInstallPutsTheGameItsShortcutAndItsUninstallEntry
 
     const std::string uninstaller = "\"" + installDirectory + "\\desinstalar.exe\"";
     const std::map<std::string, std::string> expected = {
-        {"DisplayName", "Velmorandia"},
-        {"DisplayVersion", VELMORANDIA_VERSION},
-        {"DisplayIcon", game + ",0"},
-        {"InstallLocation", installDirectory},
-        {"UninstallString", uninstaller},
-        {"QuietUninstallString", uninstaller + " /S"},
+        {"DisplayName", "Velmorandia"},   {"DisplayVersion", VELMORANDIA_VERSION},
+        {"DisplayIcon", game + ",0"},     {"InstallLocation", installDirectory},
+        {"UninstallString", uninstaller}, {"QuietUninstallString", uninstaller + " /S"},
     };
     auto entry = uninstallEntry();
     for (const auto& [name, value] : expected) EXPECT_EQ(value, entry[name]) << name;
@@ -179,9 +175,10 @@ TEST_F(WindowsInstaller, SilentUninstallByItsQuietStringTakesExactlyWhatWasInsta
 
 TEST(WindowsZip, HoldsOneFolderWithTheBuiltGameAndAnEmptyLogsAllStampedWithTheCommitsTime) {
     const std::string zip = dist(ZIP);
-    EXPECT_EQ("Velmorandia/\nVelmorandia/inicio.wav\nVelmorandia/logs/\nVelmorandia/velmorandia.dat\n"
-              "Velmorandia/velmorandia.exe\n",
-              Process::output("unzip -Z1 '" + zip + "'"));
+    EXPECT_EQ(
+        "Velmorandia/\nVelmorandia/inicio.wav\nVelmorandia/logs/\nVelmorandia/velmorandia.dat\n"
+        "Velmorandia/velmorandia.exe\n",
+        Process::output("unzip -Z1 '" + zip + "'"));
 
     const std::string scratch = makeScratchDirectory("zip");
     Process::run("unzip -q '" + zip + "' -d '" + scratch + "'");
@@ -194,9 +191,9 @@ TEST(WindowsZip, HoldsOneFolderWithTheBuiltGameAndAnEmptyLogsAllStampedWithTheCo
     // A zip keeps local times to two seconds: the epoch's, or one second later.
     const std::string epoch = sourceDateEpoch();
     const std::string time = "TZ=UTC date -d @";
-    const std::set<std::string> allowed = {Process::output(time + epoch + " +%Y%m%d.%H%M%S"),
-                                           Process::output(time + std::to_string(std::stoll(epoch) + 1) +
-                                                           " +%Y%m%d.%H%M%S")};
+    const std::set<std::string> allowed = {
+        Process::output(time + epoch + " +%Y%m%d.%H%M%S"),
+        Process::output(time + std::to_string(std::stoll(epoch) + 1) + " +%Y%m%d.%H%M%S")};
     std::istringstream stamps(Process::output("TZ=UTC zipinfo -T -s '" + zip + "' | awk 'NF == 8 { print $7 }'"));
     int entriesSeen = 0;
     for (std::string stamp; std::getline(stamps, stamp); entriesSeen++)
@@ -210,13 +207,17 @@ TEST(WindowsPackages, ACopyOfTheTreeBuiltElsewhereGivesTheSameBytes) {
     const std::string scratch = makeScratchDirectory("rebuild");
     const std::string source = scratch + "/fuente", build = scratch + "/obra";
     Process::run("mkdir -p '" + source + "' '" + build + "/run' '" + build + "/assets' '" + build + "/windows'");
-    Process::run("cd '" VELMORANDIA_SOURCE_DIR "' && git ls-files -z --cached --others --exclude-standard | "
-                 "xargs -0 cp --parents -t '" + source + "'");
-    Process::run("cd '" VELMORANDIA_BUILD_DIR "' && cp run/velmorandia.dat run/inicio.wav '" + build + "/run/' && "
-                 "cp assets/emblema.bmp '" + build + "/assets/' && cp -a windows/source '" + build + "/windows/'");
+    Process::run("cd '" VELMORANDIA_SOURCE_DIR
+                 "' && git ls-files -z --cached --others --exclude-standard | "
+                 "xargs -0 cp --parents -t '" +
+                 source + "'");
+    Process::run("cd '" VELMORANDIA_BUILD_DIR "' && cp run/velmorandia.dat run/inicio.wav '" + build +
+                 "/run/' && "
+                 "cp assets/emblema.bmp '" +
+                 build + "/assets/' && cp -a windows/source '" + build + "/windows/'");
 
-    Process::run("SOURCE_DATE_EPOCH=" + sourceDateEpoch() + " '" + source + "/scripts/package-windows' '" +
-                 scratch + "/dist' '" + build + "' >'" + scratch + "/package.log' 2>&1");
+    Process::run("SOURCE_DATE_EPOCH=" + sourceDateEpoch() + " '" + source + "/scripts/package-windows' '" + scratch +
+                 "/dist' '" + build + "' >'" + scratch + "/package.log' 2>&1");
     for (const std::string& package : {SETUP, ZIP})
         EXPECT_TRUE(readFile(scratch + "/dist/" + package) == readFile(dist(package))) << package << " differs";
     removeScratchDirectory(scratch);

@@ -23,10 +23,9 @@ BITMAP* patterned(int w, int h, int seed) {
     drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
     for (int y = 0; y < h; y++) {
         for (int x = 0; x < w; x++) {
-            const int colour = (x + 2 * y) % 9 == 0
-                                   ? makecol(255, 0, 255)
-                                   : makecol(40 + (3 * x + 50 * seed) % 200,
-                                             40 + (7 * y + 30 * seed) % 200, 40 + 40 * seed);
+            const int colour = (x + 2 * y) % 9 == 0 ? makecol(255, 0, 255)
+                                                    : makecol(40 + (3 * x + 50 * seed) % 200,
+                                                              40 + (7 * y + 30 * seed) % 200, 40 + 40 * seed);
             putpixel(picture, x, y, colour);
         }
     }
@@ -52,8 +51,8 @@ void saveSound(const std::string& file) {
     put(out, 36 + length, 4);
     out << "WAVEfmt ";
     put(out, 16, 4);
-    put(out, 1, 2);     // PCM
-    put(out, 1, 2);     // mono
+    put(out, 1, 2);  // PCM
+    put(out, 1, 2);  // mono
     put(out, rate, 4);
     put(out, rate, 4);  // bytes per second
     put(out, 1, 2);     // block size

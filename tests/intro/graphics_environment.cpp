@@ -35,7 +35,6 @@ private:
     std::unique_ptr<XServer> server_;
 };
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
 
 }  // namespace

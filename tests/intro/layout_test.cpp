@@ -14,9 +14,8 @@ using Disposicion = AccesoPresentacion::Disposicion;
 
 std::string text(const Disposicion& d) {
     return "posY " + std::to_string(d.posY) + ", posX " + std::to_string(d.posX) + ", xDerecha " +
-           std::to_string(d.xDerecha) + ", xDerechaDestino " + std::to_string(d.xDerechaDestino) +
-           ", xIzquierda " + std::to_string(d.xIzquierda) + ", xIzquierdaDestino " +
-           std::to_string(d.xIzquierdaDestino);
+           std::to_string(d.xDerecha) + ", xDerechaDestino " + std::to_string(d.xDerechaDestino) + ", xIzquierda " +
+           std::to_string(d.xIzquierda) + ", xIzquierdaDestino " + std::to_string(d.xIzquierdaDestino);
 }
 
 struct Case {
@@ -40,17 +39,13 @@ TEST(Layout, OnTheProgramsScreenEachHalvingIsTakenOnItsOwn) {
     ASSERT_EQ(768, SCREEN_H);
     const Case cases[] = {
         {"sample sizes", SAMPLE_SIZES, {334, 312, 100, 250, 150, 0}},
-        {"odd canvas and emblem: W - 1 is left free",
-         {401, 100, 201, 150, 100, 150},
-         {334, 312, 100, 250, 150, 0}},
+        {"odd canvas and emblem: W - 1 is left free", {401, 100, 201, 150, 100, 150}, {334, 312, 100, 250, 150, 0}},
         {"odd emblem", {400, 100, 201, 150, 100, 150}, {334, 312, 100, 250, 150, 0}},
         {"placed by the left piece's height", {400, 100, 200, 150, 120, 150}, {324, 312, 100, 250, 150, 0}},
         {"odd left piece's height", {400, 101, 200, 150, 101, 150}, {334, 312, 100, 250, 150, 0}},
         {"left piece starting at its target", {400, 100, 200, 300, 100, 150}, {334, 312, 100, 250, 0, 0}},
         {"left piece wider than that", {400, 100, 200, 320, 100, 150}, {334, 312, 100, 250, -20, 0}},
-        {"right piece whose target lies to its left",
-         {400, 100, 200, 150, 100, 310},
-         {334, 312, 100, 90, 150, 0}},
+        {"right piece whose target lies to its left", {400, 100, 200, 150, 100, 310}, {334, 312, 100, 90, 150, 0}},
     };
     for (const Case& c : cases) expectLayout(c);
 }

@@ -50,8 +50,7 @@ std::string position(int x, int y) {
 }
 
 std::string colour(int c) {
-    return "(" + std::to_string(getr(c)) + "," + std::to_string(getg(c)) + "," +
-           std::to_string(getb(c)) + ")";
+    return "(" + std::to_string(getr(c)) + "," + std::to_string(getg(c)) + "," + std::to_string(getb(c)) + ")";
 }
 
 }  // namespace
@@ -170,8 +169,7 @@ public:
 
     BITMAP* createBitmap(int width, int height) override {
         BITMAP* bitmap = Observer::createBitmap(width, height);
-        record("create_bitmap " + std::to_string(width) + "x" + std::to_string(height) +
-               nameMade(bitmap, "bitmap"));
+        record("create_bitmap " + std::to_string(width) + "x" + std::to_string(height) + nameMade(bitmap, "bitmap"));
         return bitmap;
     }
 
@@ -188,9 +186,8 @@ public:
 
     void blit(BITMAP* source, BITMAP* dest, int sourceX, int sourceY, int destX, int destY, int width,
               int height) override {
-        record("blit " + seams::nameOf(source) + " " + position(sourceX, sourceY) + " -> " +
-               seams::nameOf(dest) + " " + position(destX, destY) + " " + std::to_string(width) + "x" +
-               std::to_string(height));
+        record("blit " + seams::nameOf(source) + " " + position(sourceX, sourceY) + " -> " + seams::nameOf(dest) + " " +
+               position(destX, destY) + " " + std::to_string(width) + "x" + std::to_string(height));
         Observer::blit(source, dest, sourceX, sourceY, destX, destY, width, height);
     }
 
@@ -201,8 +198,8 @@ public:
     }
 
     void setBurnBlender(int r, int g, int b, int a) override {
-        record("set_burn_blender " + std::to_string(r) + " " + std::to_string(g) + " " +
-               std::to_string(b) + " " + std::to_string(a));
+        record("set_burn_blender " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + " " +
+               std::to_string(a));
         Observer::setBurnBlender(r, g, b, a);
     }
 
@@ -224,8 +221,8 @@ public:
     }
 
     int playSample(const SAMPLE* sample, int volume, int pan, int frequency, int loop) override {
-        record("play_sample " + seams::nameOf(sample) + " " + std::to_string(volume) + " " +
-               std::to_string(pan) + " " + std::to_string(frequency) + " " + std::to_string(loop));
+        record("play_sample " + seams::nameOf(sample) + " " + std::to_string(volume) + " " + std::to_string(pan) + " " +
+               std::to_string(frequency) + " " + std::to_string(loop));
         return Observer::playSample(sample, volume, pan, frequency, loop);
     }
 

@@ -43,8 +43,8 @@ TEST_F(Mask, AlphaIsTheBrightnessValueAboveTheLevel) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE("(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " +
-                     std::to_string(c.b) + ") at level " + std::to_string(c.level));
+        SCOPED_TRACE("(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+                     ") at level " + std::to_string(c.level));
         BITMAP* picture = create_bitmap(3, 2);
         clear_to_color(picture, makeacol32(c.r, c.g, c.b, EARLIER_ALPHA));
         presentacion.hacerImagenTransparente(picture, c.level);

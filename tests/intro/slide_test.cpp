@@ -233,9 +233,8 @@ TEST(Slide, TheCanvasIsCopiedWhileTheScreenIsAcquiredAndClearedAfter) {
         p.moverImagenesSJ();
     }
 
-    const std::vector<std::string> expected = {
-        "rand", "acquire screen", "blit lienzo 0,0 -> screen 312,334 400x100", "release screen",
-        "clear_bitmap lienzo"};
+    const std::vector<std::string> expected = {"rand", "acquire screen", "blit lienzo 0,0 -> screen 312,334 400x100",
+                                               "release screen", "clear_bitmap lienzo"};
     EXPECT_EQ(expected, seams::log());
 }
 

@@ -38,18 +38,19 @@ std::vector<std::string> expectedStage(int slideDraws) {
     add(log, 1, {CANVAS_TO_SCREEN, "clear_bitmap bitmap1", "rest 2000"});
     add(log, 1, {"drawing_mode 5 null 0,0", "set_burn_blender 128 128 128 10"});
     add(log, 60, {CANVAS_TO_SCREEN, "rest 20"});
-    add(log, 1, {"textprintf_centre_ex screen font 512,384 (255,255,255) on (0,0,0) Presenta...",
-                 "rest 2000", "create_bitmap 64x48 = bitmap2", "destroy_bitmap bitmap1",
-                 "create_bitmap 64x48 = bitmap3",
-                 "textprintf_centre_ex bitmap3 font 32,24 (255,255,255) on (0,0,0) Presenta..."});
+    add(log, 1,
+        {"textprintf_centre_ex screen font 512,384 (255,255,255) on (0,0,0) Presenta...", "rest 2000",
+         "create_bitmap 64x48 = bitmap2", "destroy_bitmap bitmap1", "create_bitmap 64x48 = bitmap3",
+         "textprintf_centre_ex bitmap3 font 32,24 (255,255,255) on (0,0,0) Presenta..."});
     for (int level = 255; level >= 1; level -= 2) {
-        add(log, 1, {"set_burn_blender 128 128 128 10", "blit datafile1[" + std::to_string(TITULO_BMP) + "] 0,0 -> bitmap2 0,0 64x48",
-                     "drawing_mode 5 null 0,0", "set_write_alpha_blender", "set_alpha_blender",
-                     "mask level " + std::to_string(level),
-                     "blit bitmap3 0,0 -> screen 480,360 64x48", "rest 10"});
+        add(log, 1,
+            {"set_burn_blender 128 128 128 10",
+             "blit datafile1[" + std::to_string(TITULO_BMP) + "] 0,0 -> bitmap2 0,0 64x48", "drawing_mode 5 null 0,0",
+             "set_write_alpha_blender", "set_alpha_blender", "mask level " + std::to_string(level),
+             "blit bitmap3 0,0 -> screen 480,360 64x48", "rest 10"});
     }
-    add(log, 1, {"destroy_sample sample1", "destroy_bitmap bitmap2", "destroy_bitmap bitmap3",
-                 "unload_datafile datafile1"});
+    add(log, 1,
+        {"destroy_sample sample1", "destroy_bitmap bitmap2", "destroy_bitmap bitmap3", "unload_datafile datafile1"});
     return log;
 }
 
@@ -59,8 +60,8 @@ void expectLog(const std::vector<std::string>& expected, const std::vector<std::
     const auto line = differ.first - expected.begin();
     ADD_FAILURE() << "the calls differ from line " << line + 1 << " on: expected \""
                   << (differ.first == expected.end() ? "(end)" : *differ.first) << "\", made \""
-                  << (differ.second == actual.end() ? "(end)" : *differ.second) << "\"; "
-                  << expected.size() << " lines expected, " << actual.size() << " made";
+                  << (differ.second == actual.end() ? "(end)" : *differ.second) << "\"; " << expected.size()
+                  << " lines expected, " << actual.size() << " made";
 }
 
 // Reads the level of the mask just applied to the scratch bitmap, from the

@@ -88,8 +88,10 @@ public:
     std::unique_ptr<Process> launch(const XServer& server, const std::string& name,
                                     const std::string& homeVariable) const {
         const Process::Environment environment = {
-            {"DISPLAY", server.display()},       {"HOME", homeVariable},
-            {"XDG_STATE_HOME", ""},              {"ALLEGRO", ""},
+            {"DISPLAY", server.display()},
+            {"HOME", homeVariable},
+            {"XDG_STATE_HOME", ""},
+            {"ALLEGRO", ""},
             {"ALSA_CONFIG_PATH", base_ + "/asound.conf"},
         };
         return std::make_unique<Process>(base_ + "/play", elsewhere(), environment, output(name, "out"),
@@ -157,7 +159,8 @@ void expectThePlayersDirectory(const Player& player) {
         EXPECT_EQ(installedGameFiles() + "/" + file, fs::read_symlink(game + "/" + file)) << file;
     }
     EXPECT_FALSE(fs::is_symlink(game + "/logs"));
-    struct stat home {}, log {};
+    struct stat home {
+    }, log{};
     ASSERT_EQ(0, stat(player.home().c_str(), &home));
     ASSERT_EQ(0, stat((game + "/logs/velmorandia.log").c_str(), &log)) << "no log in " << game << "/logs";
     EXPECT_EQ(home.st_uid, log.st_uid) << "the log is not the player's";
@@ -208,7 +211,8 @@ TEST(InstalledGame, TwoLaunchesAtOnceBothPlay) {
     Player player;
     const auto one = player.launch(first, "one");
     const auto other = player.launch(second, "other");
-    playToThePromptAndQuit({{first, *one, player.output("one", "err")}, {second, *other, player.output("other", "err")}});
+    playToThePromptAndQuit(
+        {{first, *one, player.output("one", "err")}, {second, *other, player.output("other", "err")}});
     expectThePlayersDirectory(player);
 }
 
@@ -221,9 +225,8 @@ struct Refusal {
 const Refusal REFUSALS[] = {
     {"ReadOnlyHome",
      [](const Player& player) {
-         fs::permissions(player.home(), fs::perms::owner_read | fs::perms::owner_exec |
-                                            fs::perms::group_read | fs::perms::group_exec |
-                                            fs::perms::others_read | fs::perms::others_exec);
+         fs::permissions(player.home(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
          return player.home();
      }},
     // A home made read-only after a first start: the directory is complete, its logs/ not writable.

@@ -44,10 +44,8 @@ TEST(ExcepcionTest, SeDescribePorSuMensajeTambienComoObjetoYEnUnaCopia) {
         {"empty text", [] { return Excepcion(std::string()); }, ""},
         {"accented C text", [] { return Excepcion("Excepci\xC3\xB3n: a\xC3\xB1o \xE2\x82\xAC"); },
          "Excepci\xC3\xB3n: a\xC3\xB1o \xE2\x82\xAC"},
-        {"accented text", [] { return Excepcion(std::string("\xC3\x81rbol \xC3\xBC")); },
-         "\xC3\x81rbol \xC3\xBC"},
-        {"any bytes", [] { return Excepcion(std::string("a\0\xFF\x80", 4)); },
-         std::string("a\0\xFF\x80", 4)},
+        {"accented text", [] { return Excepcion(std::string("\xC3\x81rbol \xC3\xBC")); }, "\xC3\x81rbol \xC3\xBC"},
+        {"any bytes", [] { return Excepcion(std::string("a\0\xFF\x80", 4)); }, std::string("a\0\xFF\x80", 4)},
         {"long text", [] { return Excepcion(std::string(100000, 'x')); }, std::string(100000, 'x')},
     };
     for (const auto& caso : casos) {

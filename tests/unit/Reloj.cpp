@@ -14,7 +14,7 @@ std::vector<std::string> textosPosibles(const Intervalo& intervalo, const char* 
     }
     return textos;
 }
-}
+}  // namespace
 
 Intervalo medir(const std::function<void()>& llamada) {
     const std::time_t antes = std::time(nullptr);

@@ -24,8 +24,7 @@ namespace {
 // Describes itself otherwise than by its message, so that a non-virtual call would show.
 class ExcepcionContada : public Excepcion {
 public:
-    ExcepcionContada() : Excepcion("mensaje de la base") {
-    }
+    ExcepcionContada() : Excepcion("mensaje de la base") {}
     std::string toString() override {
         ++llamadas;
         return "xyz";
@@ -45,24 +44,21 @@ struct Operacion {
 
 const Operacion operaciones[] = {
     {"escribirMensaje", [](const std::string& m, Excepcion&) { Traza::escribirMensaje(m); },
-     [](const char* m, Excepcion&) { Traza::escribirMensaje(m); },
-     "VELMORANDIA: Informaci\xC3\xB3n: ", "", false},
+     [](const char* m, Excepcion&) { Traza::escribirMensaje(m); }, "VELMORANDIA: Informaci\xC3\xB3n: ", "", false},
     {"escribirAviso", [](const std::string& m, Excepcion&) { Traza::escribirAviso(m); },
      [](const char* m, Excepcion&) { Traza::escribirAviso(m); }, "VELMORANDIA: Aviso: ", "", false},
     {"escribirError", [](const std::string& m, Excepcion&) { Traza::escribirError(m); },
      [](const char* m, Excepcion&) { Traza::escribirError(m); }, "VELMORANDIA: Error: ", "", false},
-    {"escribirError with exception",
-     [](const std::string& m, Excepcion& e) { Traza::escribirError(m, e); },
-     [](const char* m, Excepcion& e) { Traza::escribirError(m, e); }, "VELMORANDIA: Error: ",
-     " - Excepci\xC3\xB3n: xyz", true},
+    {"escribirError with exception", [](const std::string& m, Excepcion& e) { Traza::escribirError(m, e); },
+     [](const char* m, Excepcion& e) { Traza::escribirError(m, e); },
+     "VELMORANDIA: Error: ", " - Excepci\xC3\xB3n: xyz", true},
     {"escribirTraza", [](const std::string& m, Excepcion&) { Traza::escribirTraza(m); },
      [](const char* m, Excepcion&) { Traza::escribirTraza(m); }, "", "", false},
 };
 
 const std::string mensajes[] = {"abc", "", "canci\xC3\xB3n \xE2\x82\xAC \xC3\xB1"};
 
-void llamar(const Operacion& operacion, bool porPuntero, const std::string& mensaje,
-            Excepcion& excepcion) {
+void llamar(const Operacion& operacion, bool porPuntero, const std::string& mensaje, Excepcion& excepcion) {
     if (porPuntero) {
         operacion.conPuntero(mensaje.c_str(), excepcion);
     } else {
@@ -84,9 +80,8 @@ struct Escrito {
             return ::testing::AssertionSuccess();
         }
     }
-    return ::testing::AssertionFailure() << "\"" << escrito << "\" is not a line stamped between "
-                                         << reloj.antes << " and " << reloj.despues << " reading \""
-                                         << resto << "\"";
+    return ::testing::AssertionFailure() << "\"" << escrito << "\" is not a line stamped between " << reloj.antes
+                                         << " and " << reloj.despues << " reading \"" << resto << "\"";
 }
 
 class TrazaTest : public ::testing::Test {
@@ -140,12 +135,11 @@ TEST_F(TrazaTest, CadaOperacionEscribeUnaLineaSelladaSoloEnElSumideroElegido) {
             for (const std::string& mensaje : mensajes) {
                 for (const bool porPuntero : {false, true}) {
                     std::ostringstream caso;
-                    caso << operacion.nombre << (porPuntero ? " (const char*) \"" : " (std::string) \"")
-                         << mensaje << "\" to " << (enSalidaEstandar ? "standard output" : "the log");
+                    caso << operacion.nombre << (porPuntero ? " (const char*) \"" : " (std::string) \"") << mensaje
+                         << "\" to " << (enSalidaEstandar ? "standard output" : "the log");
                     SCOPED_TRACE(caso.str());
                     ExcepcionContada excepcion;
-                    const Escrito escrito =
-                        escribir([&] { llamar(operacion, porPuntero, mensaje, excepcion); });
+                    const Escrito escrito = escribir([&] { llamar(operacion, porPuntero, mensaje, excepcion); });
                     const std::string resto = operacion.prefijo + mensaje + operacion.cola;
                     if (enSalidaEstandar) {
                         EXPECT_TRUE(esLineaSellada(escrito.salidaEstandar, resto, escrito.reloj));
@@ -170,8 +164,7 @@ TEST_F(TrazaTest, DesactivadaNoEscribeNadaPeroPideLaDescripcionDeLaExcepcion) {
             for (const bool porPuntero : {false, true}) {
                 SCOPED_TRACE(operacion.nombre);
                 ExcepcionContada excepcion;
-                const Escrito escrito =
-                    escribir([&] { llamar(operacion, porPuntero, "abc", excepcion); });
+                const Escrito escrito = escribir([&] { llamar(operacion, porPuntero, "abc", excepcion); });
                 EXPECT_EQ(escrito.archivo, "");
                 EXPECT_EQ(escrito.salidaEstandar, "");
                 EXPECT_EQ(excepcion.llamadas, operacion.pideDescripcion ? 1 : 0);
@@ -205,8 +198,7 @@ TEST_F(TrazaTest, IniciarCreaOAbreParaAnadirSinTruncarNiEscribir) {
         // Standard output selected: the open log receives nothing.
         Traza::ponerSalidaEstandar(true);
         const Escrito enSalida = escribir([] { Traza::escribirMensaje("uno"); });
-        EXPECT_TRUE(esLineaSellada(enSalida.salidaEstandar, "VELMORANDIA: Informaci\xC3\xB3n: uno",
-                                   enSalida.reloj));
+        EXPECT_TRUE(esLineaSellada(enSalida.salidaEstandar, "VELMORANDIA: Informaci\xC3\xB3n: uno", enSalida.reloj));
         EXPECT_EQ(readFile(log), contenido);
 
         // Back to the log, which stayed open; and once more after closing and opening it again.
@@ -239,4 +231,4 @@ TEST_F(TrazaTest, IniciarEnUnDirectorioInexistenteVuelveYLaSalidaEstandarSigue) 
     EXPECT_FALSE(fs::exists(ruta.parent_path()));
 }
 
-}
+}  // namespace

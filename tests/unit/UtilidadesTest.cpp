@@ -76,11 +76,11 @@ TEST(UtilidadesTest, SellosBajoUnRelojDetenidoEnFechasLimite) {
     };
     for (const auto& caso : casos) {
         int estado = 0;
-        const std::string salida = Process::output(std::string("TZ=XYZ-5 '") + FAKETIME_PROGRAM + "' -f '" +
-                                                       caso.momento + "' '" + PROGRAMA_SELLOS + "'",
-                                                   estado);
+        const std::string salida = Process::output(
+            std::string("TZ=XYZ-5 '") + FAKETIME_PROGRAM + "' -f '" + caso.momento + "' '" + PROGRAMA_SELLOS + "'",
+            estado);
         EXPECT_EQ(estado, 0) << caso.momento;
-        EXPECT_EQ(salida, std::string(caso.sello) + " VELMORANDIA: Aviso: abc\n" + caso.sello + "\n" +
-                              caso.hora + "\n");
+        EXPECT_EQ(salida,
+                  std::string(caso.sello) + " VELMORANDIA: Aviso: abc\n" + caso.sello + "\n" + caso.hora + "\n");
     }
 }

@@ -129,8 +129,8 @@ struct PiecePositions {
 // The piece positions that make the screen's canvas rectangle exactly, if any.
 std::optional<PiecePositions> slidePositions(const Image& screen, const IntroPictures& intro) {
     const Area canvas = intro.canvas();
-    for (int right = std::min(intro.rightStart, intro.rightTarget); right <= std::max(intro.rightStart, intro.rightTarget);
-         right++) {
+    for (int right = std::min(intro.rightStart, intro.rightTarget);
+         right <= std::max(intro.rightStart, intro.rightTarget); right++) {
         if (!piecePlaced(screen, intro, intro.rightPiece, right)) continue;
         for (int left = 0; left <= std::max(intro.leftStart, 0); left++)
             if (piecePlaced(screen, intro, intro.leftPiece, left, intro.rightPiece, right) &&
@@ -141,8 +141,8 @@ std::optional<PiecePositions> slidePositions(const Image& screen, const IntroPic
 }
 
 TEST_F(Intro, FirstLogoStandsAloneAtItsPlaceForTwoSeconds) {
-    ASSERT_TRUE(phases().firstLogo) << "the screen never showed the first logo alone, on black, at ("
-                                    << intro().emblemX << ", " << intro().posY << ")";
+    ASSERT_TRUE(phases().firstLogo) << "the screen never showed the first logo alone, on black, at (" << intro().emblemX
+                                    << ", " << intro().posY << ")";
     EXPECT_GE(longestShown(*phases().firstLogo), PHASE_WAIT - DISPLAY_LATENCY);
 }
 
@@ -176,7 +176,8 @@ TEST_F(Intro, AssembledLogoStandsAtItsPlaceForTwoSecondsAfterTheSlide) {
 TEST_F(Intro, BurnOutDarkensTheLogoInPlaceFrameByFrame) {
     ASSERT_TRUE(phases().assembled && phases().caption);
     const size_t end = *phases().caption;
-    ASSERT_LT(*phases().assembled + 2, end) << "fewer than two frames of the burn-out were caught: no gradual darkening";
+    ASSERT_LT(*phases().assembled + 2, end)
+        << "fewer than two frames of the burn-out were caught: no gradual darkening";
 
     Image before = recording().frame(*phases().assembled);
     for (size_t i = *phases().assembled + 1; i < end; i++) {
@@ -261,7 +262,8 @@ TEST_F(Intro, FadeInShowsTheTitlesBrightestPixelsFirst) {
         if (latest[value] > earliestDimmer)
             ADD_FAILURE() << "a title pixel of brightness value " << value << " showed "
                           << (latest[value] == SIZE_MAX ? "never" : "in fade-in frame " + std::to_string(latest[value]))
-                          << ", later than one " << BRIGHTNESS_MARGIN << " or more below it, in frame " << earliestDimmer;
+                          << ", later than one " << BRIGHTNESS_MARGIN << " or more below it, in frame "
+                          << earliestDimmer;
     }
 }
 
@@ -269,13 +271,14 @@ TEST_F(Intro, FinalFrameShowsTheTitleCentredUnderThePrompt) {
     ASSERT_TRUE(phases().caption);
     ASSERT_TRUE(phases().prompt) << "after the fade-in the screen never showed \"- Pulsa Escape para Salir -\"";
     const Image screen = recording().frame(*phases().prompt);
-    EXPECT_EQ("", differenceOutside(screen, recording().frame(*phases().caption),
-                                    {intro().titleArea(), intro().promptBox()}))
+    EXPECT_EQ(
+        "", differenceOutside(screen, recording().frame(*phases().caption), {intro().titleArea(), intro().promptBox()}))
         << "changed outside the title's area and the prompt since the caption";
 
     const auto [opaque, wrong] = fullColourTitle(screen, intro());
     ASSERT_GT(opaque, 0) << "the title has no pixel bright enough to end in full colour";
-    EXPECT_EQ(0, wrong) << "of " << opaque << " title pixels that end in full colour, not where the centred title has them";
+    EXPECT_EQ(0, wrong) << "of " << opaque
+                        << " title pixels that end in full colour, not where the centred title has them";
 }
 
 TEST_F(Intro, SoundStartsAfterTheFirstLogoWithTheSlideAndPlaysOnce) {
@@ -288,7 +291,8 @@ TEST_F(Intro, SoundStartsAfterTheFirstLogoWithTheSlideAndPlaysOnce) {
     ASSERT_TRUE(start);
 
     const TimeWindow logo = recording().appeared(*phases().firstLogo);
-    EXPECT_GE(Millis(start->by - logo.after), PHASE_WAIT - DISPLAY_LATENCY) << "the sound started during the first logo";
+    EXPECT_GE(Millis(start->by - logo.after), PHASE_WAIT - DISPLAY_LATENCY)
+        << "the sound started during the first logo";
     // Heard before the burn-out, or as much later as the sound file begins with silence.
     const TimeWindow burnOut = recording().appeared(*phases().assembled + 1);
     EXPECT_LE(start->after, burnOut.by + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -19,8 +19,7 @@ struct WatchedIntro {
     ExitStatus status;
 
     // |start| starts the game and gives its process.
-    static WatchedIntro play(const XServer& server, const IntroPictures& intro,
-                             const std::function<Process&()>& start);
+    static WatchedIntro play(const XServer& server, const IntroPictures& intro, const std::function<Process&()>& start);
 };
 
 #endif

@@ -33,9 +33,9 @@ TEST(WindowsExecutable, IsA32BitGuiProgramImportingOnlySystemDllsWithIconGroupA)
         << "not a windowed program";
 
     // What Windows itself ships; no DLL of the compiler's runtime or of the game library.
-    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll",
+    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll",    "advapi32.dll",
                                           "shell32.dll",  "ole32.dll",  "comdlg32.dll", "msvcrt.dll",
-                                          "winmm.dll",    "ddraw.dll",  "dinput.dll", "dsound.dll"};
+                                          "winmm.dll",    "ddraw.dll",  "dinput.dll",   "dsound.dll"};
     std::istringstream lines(headers);
     int imported = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -70,7 +70,8 @@ TEST(WindowsUnderWine, PlaysTheWholeIntroThenEndsOnEscapeHeldWithStatus0) {
            "with its top at y = 758";
     const auto [opaque, wrong] = fullColourTitle(promptScreen, intro);
     ASSERT_GT(opaque, 0) << "the title has no pixel bright enough to end in full colour";
-    EXPECT_EQ(0, wrong) << "of " << opaque << " title pixels that end in full colour, not where the centred title has them";
+    EXPECT_EQ(0, wrong) << "of " << opaque
+                        << " title pixels that end in full colour, not where the centred title has them";
 
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(0, status.code);
@@ -84,9 +85,9 @@ TEST(WindowsUnderWine, PlaysTheWholeIntroThenEndsOnEscapeHeldWithStatus0) {
 // run; once it is closed, one error line and status -1.
 void expectMessageBoxThenErrorLine(WineRun& game, const XServer& server, const std::string& cause) {
     std::vector<std::string> boxes;
-    ASSERT_TRUE(waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); },
-                        INTRO_TIMEOUT) &&
-                !boxes.empty())
+    ASSERT_TRUE(
+        waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); }, INTRO_TIMEOUT) &&
+        !boxes.empty())
         << "no message box; " << (game.process().running() ? "still running" : describe(game.wait(0s)))
         << "; stdout: " << game.standardOutput();
 
@@ -111,7 +112,8 @@ void expectMessageBoxThenErrorLine(WineRun& game, const XServer& server, const s
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(255, status.code) << "-1 is 255 to the shell";
     const std::string out = game.standardOutput();
-    EXPECT_TRUE(std::regex_match(out, std::regex(errorLinePattern(regexEscape(cause), "\r\n")))) << "standard output was: " << out;
+    EXPECT_TRUE(std::regex_match(out, std::regex(errorLinePattern(regexEscape(cause), "\r\n"))))
+        << "standard output was: " << out;
 }
 
 TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {

@@ -39,8 +39,7 @@ std::vector<std::string> WineRun::dialogs() const {
     std::vector<std::string> found;
     std::istringstream windows(x("xdotool search --onlyvisible --class velmorandia.exe"));
     for (std::string window; std::getline(windows, window);) {
-        if (x("xprop -id " + window + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG") !=
-            std::string::npos)
+        if (x("xprop -id " + window + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos)
             found.push_back(window);
     }
     return found;
