@@ -405,17 +405,6 @@ INSTANTIATE_TEST_SUITE_P(Dat, RepackedDatafile, ::testing::Values(0, 1, 2),
                              return "c" + std::to_string(packing.param);
                          });
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER true
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER true
-#endif
-#ifndef UNDER_ADDRESS_SANITIZER
-#define UNDER_ADDRESS_SANITIZER false
-#endif
-
 // Memory for a picture of 4096 x 4096 at 32 bits, or plain data of about its
 // size, against the room a load is given: much more than the other objects take.
 const int LARGE_SIDE = 4096;
@@ -463,8 +452,6 @@ protected:
 };
 
 TEST_P(OutOfMemoryWhileLoading, FreesWhatItMadeOnceAndSaysWhichObject) {
-    if (UNDER_ADDRESS_SANITIZER)
-        GTEST_SKIP() << "an address-space limit leaves the sanitizer no room for its shadow memory";
     DatafileBytes datafile = DatafileBytes::plain(SHIPPED);
     GetParam().enlarge(datafile);
     datafile.save(path());
