@@ -243,6 +243,11 @@ const Refusal REFUSALS[] = {
     {"UnsetHome", [](const Player&) { return std::string(); }},
 };
 
+// Names the case where ctest lists it.
+std::ostream& operator<<(std::ostream& out, const Refusal& refusal) {
+    return out << refusal.name;
+}
+
 class RefusedHome : public testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedHome, GivesOneLineAndNoDirectory) {
