@@ -3,6 +3,8 @@
 // the first logo drawn where the game draws it; then it waits as the game does.
 #include <allegro.h>
 
+#include "velmorandia_dat.h"
+
 int main() {
     if (allegro_init() != 0 || install_keyboard() != 0) {
         return 1;
@@ -18,8 +20,8 @@ int main() {
     if (!datos) {
         return 1;
     }
-    BITMAP* inicial = static_cast<BITMAP*>(datos[4].dat);
-    const BITMAP* izquierda = static_cast<BITMAP*>(datos[1].dat);
+    BITMAP* inicial = static_cast<BITMAP*>(datos[EMBLEMA_BMP].dat);
+    const BITMAP* izquierda = static_cast<BITMAP*>(datos[PIEZA_IZQUIERDA_BMP].dat);
     draw_sprite(screen, inicial, SCREEN_W / 2 - inicial->w / 2, SCREEN_H / 2 - izquierda->h / 2);
     while (!key[KEY_ESC]) {
         rest(20);

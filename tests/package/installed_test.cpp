@@ -23,8 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The intro lasts about 12 s; far beyond that the program hangs.
-const auto INTRO_TIMEOUT = 60s;
 const char* const REFUSAL_START = "velmorandia: ";
 
 // package.install notes which launcher it installed: the system's, or one in a scratch root.
