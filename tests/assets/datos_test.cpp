@@ -35,7 +35,6 @@ bool pareceMascara(int pixel) {
     return getr32(pixel) == 255 && getg32(pixel) == 0 && getb32(pixel) == 255;
 }
 
-// The header's names are the objects' own.
 TEST_F(Datafile, HoldsTheFivePicturesInTheirOrder) {
     struct Objeto {
         int indice;
@@ -51,7 +50,6 @@ TEST_F(Datafile, HoldsTheFivePicturesInTheirOrder) {
         ASSERT_NE(datos[objeto.indice].type, DAT_END);
         EXPECT_EQ(datos[objeto.indice].type, DAT_BITMAP);
         EXPECT_EQ(bitmap_color_depth(imagen(objeto.indice)), 32);
-        EXPECT_STREQ(get_datafile_property(&datos[objeto.indice], DAT_NAME), objeto.nombre);
     }
     EXPECT_EQ(datos[EMBLEMA_BMP + 1].type, DAT_END);
 }

@@ -27,6 +27,19 @@ namespace {
 
 const std::string SHIPPED = VELMORANDIA_RUN_DIR "/velmorandia.dat";
 const int PICTURES = 5;
+// Far beyond what one check and load takes: a child that hangs ends by SIGALRM, its variant named.
+const unsigned int CHILD_SECONDS = 30;
+
+// A child of the test: it ends with the test, and on its own should it hang.
+pid_t forkBounded() {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        endWithParent(parent, SIGKILL);
+        alarm(CHILD_SECONDS);
+    }
+    return pid;
+}
 
 // How a child ended: refused by the check, loaded with five pictures, or anything else.
 enum Outcome { REFUSED = 10, LOADED = 11, LOADED_WITHOUT_PICTURES = 12 };
@@ -81,7 +94,7 @@ std::vector<int> runAll(const std::vector<Variant>& variants) {
         if (running.size() == parallel) reapOne();
         const std::string path = directory + "/" + std::to_string(i) + ".dat";
         saveFile(path, variants[i].bytes());
-        const pid_t pid = fork();
+        const pid_t pid = forkBounded();
         if (pid == 0) checkAndLoad(path);
         running[pid] = i;
     }
@@ -411,14 +424,6 @@ const int LARGE_SIDE = 4096;
 const rlim_t ROOM = rlim_t{16} << 20;
 const std::string NO_MEMORY = "falta memoria para el objeto ";
 
-rlim_t virtualMemory() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
-    throw std::runtime_error("no VmSize");
-}
-
 struct MemoryCase {
     std::string name;
     std::function<void(DatafileBytes&)> enlarge;
@@ -433,9 +438,9 @@ class OutOfMemoryWhileLoading : public ScratchDatafile, public ::testing::WithPa
 protected:
     // Checks and loads the datafile in a child whose address space may grow by ROOM only.
     int loadWithLittleRoom() const {
-        const pid_t pid = fork();
+        const pid_t pid = forkBounded();
         if (pid == 0) {
-            const rlimit limit{virtualMemory() + ROOM, RLIM_INFINITY};
+            const rlimit limit{virtualMemory(getpid()) + ROOM, RLIM_INFINITY};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(1);
             try {
                 ArchivoDatos(path().c_str()).cargar(PICTURES);

@@ -284,14 +284,6 @@ const int LARGE_SIDE = 4096;
 const rlim_t LARGE_PICTURE = rlim_t{LARGE_SIDE} * LARGE_SIDE * 4;
 const std::string NO_BITMAP_END = " de 4096 × 4096 píxeles para las imágenes de \"velmorandia.dat\": falta memoria";
 
-rlim_t virtualMemory(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
-    throw std::runtime_error("no VmSize for " + std::to_string(pid));
-}
-
 void limitVirtualMemory(pid_t pid, rlim_t bytes) {
     rlimit limit{};
     if (prlimit(pid, RLIMIT_AS, nullptr, &limit) != 0) throw std::runtime_error("prlimit");

@@ -25,7 +25,12 @@ pid_t startedByAChildThatEnds(const std::function<pid_t()>& start) {
     if (child == 0) {
         close(told[0]);
         close(done[1]);
-        const pid_t started = start();
+        pid_t started = -1;
+        try {
+            started = start();
+        } catch (...) {
+            _exit(1);  // the parent reports that no pid came
+        }
         if (write(told[1], &started, sizeof started) != sizeof started) _exit(1);
         char c;
         while (read(done[0], &c, 1) > 0) {}

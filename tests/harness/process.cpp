@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -122,4 +123,12 @@ std::string describe(const ExitStatus& status) {
     if (status.exited) return "exit code " + std::to_string(status.code);
     if (status.signal) return "killed by signal " + std::to_string(status.signal);
     return "did not end in time";
+}
+
+rlim_t virtualMemory(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    throw std::runtime_error("no VmSize for " + std::to_string(pid));
 }

@@ -56,4 +56,7 @@ std::string describe(const ExitStatus& status);
 // process ends, even by a crash or an abort that runs no destructor.
 void endWithParent(pid_t parent, int signal);
 
+// The address space that a process holds, from its /proc/<pid>/status.
+rlim_t virtualMemory(pid_t pid);
+
 #endif

@@ -33,6 +33,15 @@ std::string dist(const std::string& name) {
     return VELMORANDIA_WINDOWS_DIST "/" + name;
 }
 
+// Both files there, with the same bytes: a missing file reads as empty.
+testing::AssertionResult sameBytes(const std::string& made, const std::string& expected) {
+    for (const std::string& path : {made, expected})
+        if (!fs::exists(path)) return testing::AssertionFailure() << path << " is missing";
+    if (readFile(made) != readFile(expected))
+        return testing::AssertionFailure() << made << " differs from " << expected;
+    return testing::AssertionSuccess();
+}
+
 // The names in a directory; a directory's own ends in '/'.
 std::set<std::string> entries(const std::string& directory) {
     std::set<std::string> names;
@@ -93,7 +102,7 @@ TEST_F(WindowsInstaller, SilentInstallPutsTheGameItsShortcutAndItsUninstallEntry
     EXPECT_EQ(made, entries(installed));
     EXPECT_TRUE(entries(installed + "/logs").empty());
     for (const std::string& file : GAME_FILES)
-        EXPECT_TRUE(readFile(installed + "/" + file) == readFile(VELMORANDIA_WINDOWS_RUN_DIR "/" + file))
+        EXPECT_TRUE(sameBytes(installed + "/" + file, VELMORANDIA_WINDOWS_RUN_DIR "/" + file))
             << file << " is not the built one";
 
     ASSERT_TRUE(fs::exists(shortcut)) << "no Start-menu shortcut " << shortcut;
@@ -183,7 +192,7 @@ TEST(WindowsZip, HoldsOneFolderWithTheBuiltGameAndAnEmptyLogsAllStampedWithTheCo
     const std::string scratch = makeScratchDirectory("zip");
     Process::run("unzip -q '" + zip + "' -d '" + scratch + "'");
     for (const std::string& file : GAME_FILES)
-        EXPECT_TRUE(readFile(scratch + "/Velmorandia/" + file) == readFile(VELMORANDIA_WINDOWS_RUN_DIR "/" + file))
+        EXPECT_TRUE(sameBytes(scratch + "/Velmorandia/" + file, VELMORANDIA_WINDOWS_RUN_DIR "/" + file))
             << file << " is not the built one";
     EXPECT_TRUE(entries(scratch + "/Velmorandia/logs").empty());
     removeScratchDirectory(scratch);
@@ -219,7 +228,7 @@ TEST(WindowsPackages, ACopyOfTheTreeBuiltElsewhereGivesTheSameBytes) {
     Process::run("SOURCE_DATE_EPOCH=" + sourceDateEpoch() + " '" + source + "/scripts/package-windows' '" + scratch +
                  "/dist' '" + build + "' >'" + scratch + "/package.log' 2>&1");
     for (const std::string& package : {SETUP, ZIP})
-        EXPECT_TRUE(readFile(scratch + "/dist/" + package) == readFile(dist(package))) << package << " differs";
+        EXPECT_TRUE(sameBytes(scratch + "/dist/" + package, dist(package))) << package << " differs";
     removeScratchDirectory(scratch);
 }
 

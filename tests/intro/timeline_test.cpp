@@ -120,14 +120,14 @@ TEST(Timeline, TheStagePlaysTheSixPhasesInOrderAndLeavesTheAlphaBlender) {
 TEST(Timeline, AnExceptionThroughTheStageLeavesNoPresentacionBehind) {
     struct Case {
         const char* during;
-        unsigned int wait;  // the first wait of this length throws
-        std::vector<std::string> canvases;
+        unsigned int wait;                 // the first wait of this length throws
+        std::vector<std::string> bitmaps;  // made by then: the canvases and the scratch bitmap
     };
     // No slide frames, so the first 10 ms wait is the fade-in's.
     const Case cases[] = {
         {"the first logo", 2000, {"bitmap1"}},
         {"the burn-out", 20, {"bitmap1"}},
-        {"the fade-in", 10, {"bitmap1", "bitmap3"}},
+        {"the fade-in", 10, {"bitmap1", "bitmap2", "bitmap3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.during);
@@ -146,8 +146,9 @@ TEST(Timeline, AnExceptionThroughTheStageLeavesNoPresentacionBehind) {
         }
 
         const std::vector<std::string>& log = seams::log();
-        for (const std::string& canvas : c.canvases)
-            EXPECT_EQ(1, std::count(log.begin(), log.end(), "destroy_bitmap " + canvas)) << canvas;
+        for (const std::string& bitmap : c.bitmaps)
+            EXPECT_EQ(1, std::count(log.begin(), log.end(), "destroy_bitmap " + bitmap)) << bitmap;
+        EXPECT_EQ(1, std::count(log.begin(), log.end(), "destroy_sample sample1")) << "the sound was not freed";
         ASSERT_FALSE(log.empty());
         EXPECT_EQ("unload_datafile datafile1", log.back());
     }
