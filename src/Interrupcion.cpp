@@ -62,7 +62,10 @@ void Interrupcion::esperar(unsigned int milisegundos) {
 #ifndef _WIN32
     if (sigsetjmp(finDeLaEspera, 1) == 0) {
         esperando = 1;
-        rest(milisegundos);
+        // A signal that came before the wait began must not sleep through it into the watchdog.
+        if (!senalRecibida) {
+            rest(milisegundos);
+        }
     }
     esperando = 0;
 #else

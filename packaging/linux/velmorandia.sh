@@ -37,10 +37,13 @@ prepare() {
     if [ ! -d "$directory" ]; then
         (umask 077 && mkdir -p "$state") || return 1
         work=$(mktemp -d "$state/.$PROGRAM.XXXXXX") || return 1
+        # A launch interrupted here leaves no copy behind.
+        trap 'rm -rf "$work"; exit 1' INT TERM HUP
         if ! { link_game_files "$work" && mkdir "$work/logs" && mv -T "$work" "$directory"; }; then
             rm -rf "$work"
             [ -d "$directory" ] || return 1
         fi
+        trap - INT TERM HUP
     fi
     link_game_files "$directory" && mkdir -p "$directory/logs" && [ -w "$directory/logs" ]
 }

@@ -509,6 +509,22 @@ INSTANTIATE_TEST_SUITE_P(Faults, Interrupted,
                                            SignalCase{"TermAtThePrompt", SIGTERM, Moment::Prompt}),
                          caseName<SignalCase>);
 
+// A signal that comes outside any wait, before the first logo's: the run goes
+// on to that wait and ends there, the library shut down first, rather than
+// sleep on until the watchdog ends it without the shutdown.
+TEST(Interrupted, BeforeTheFirstWaitEndsAtItAfterTheLibraryHasShutDown) {
+    XServer server;
+    std::string logBefore;
+    GameRun game(server, withEarlierLog(nullptr, logBefore,
+                                        {{"LD_PRELOAD", SIGNAL_BEFORE_A_WAIT}, {"SIGNAL_NOTES", "notes.txt"}}));
+    const ExitStatus status = game.wait(std::chrono::seconds(30));
+    EXPECT_EQ(SIGTERM, status.signal) << describe(status) << "\nstandard error: " << game.standardError();
+    EXPECT_FALSE(status.coreDumped);
+    EXPECT_EQ("allegro_exit\n", readFile(game.path("notes.txt"))) << "the library was not shut down";
+    EXPECT_EQ("", game.standardOutput());
+    EXPECT_EQ(logBefore, logState(game.directory()));
+}
+
 // A display that stopped answering blocks the program in the library's calls,
 // its shutdown included; the signal still ends it.
 const auto BLOCKED_SIGNAL_BOUND = 3s;
