@@ -79,7 +79,8 @@ std::string describeStatus(int status) {
 // Runs every variant in a child of its own, a few at a time; returns how each ended.
 std::vector<int> runAll(const std::vector<Variant>& variants) {
     allegro_pictures::startWithoutDisplay();
-    const std::string directory = makeScratchDirectory("fuzz");
+    const ScratchDirectory scratch("fuzz");
+    const std::string& directory = scratch.path();
     const size_t parallel = std::max(2L, sysconf(_SC_NPROCESSORS_ONLN));
     std::vector<int> statuses(variants.size());
     std::map<pid_t, size_t> running;
@@ -99,7 +100,6 @@ std::vector<int> runAll(const std::vector<Variant>& variants) {
         running[pid] = i;
     }
     while (!running.empty()) reapOne();
-    removeScratchDirectory(directory);
     return statuses;
 }
 
@@ -187,17 +187,19 @@ struct Forms {
     std::vector<unsigned char> whole;
 };
 
+// dat works on the name given with ".dat" added where it has none.
 std::vector<unsigned char> repacked(int packing) {
-    char pattern[] = "/tmp/velmorandia-repacked-XXXXXX";
-    const int descriptor = mkstemp(pattern);
-    if (descriptor < 0) throw std::runtime_error("mkstemp");
+    char pattern[] = "/tmp/velmorandia-repacked-XXXXXX.dat";
+    const int descriptor = mkstemps(pattern, 4);
+    if (descriptor < 0) throw std::runtime_error("mkstemps");
     close(descriptor);
-    saveFile(pattern, loadFile(SHIPPED));
+    const std::vector<unsigned char> shipped = loadFile(SHIPPED);
+    saveFile(pattern, shipped);
     const std::string command = "dat -n0 -c" + std::to_string(packing) + " '" + pattern + "' > /dev/null";
     const bool packed = std::system(command.c_str()) == 0;
     const std::vector<unsigned char> bytes = loadFile(pattern);
     std::remove(pattern);
-    if (!packed) throw std::runtime_error(command);
+    if (!packed || (packing != 0 && bytes == shipped)) throw std::runtime_error(command + " packed nothing");
     return bytes;
 }
 
@@ -258,11 +260,7 @@ std::vector<unsigned char> nested(int levels) {
 // A datafile in a scratch directory of its own, checked and loaded in this process.
 class ScratchDatafile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        allegro_pictures::startWithoutDisplay();
-        directory = makeScratchDirectory("datafile");
-    }
-    void TearDown() override { removeScratchDirectory(directory); }
+    void SetUp() override { allegro_pictures::startWithoutDisplay(); }
     std::string path() const { return directory + "/velmorandia.dat"; }
     std::string refusal(const std::string& cause) const { return "No se puede cargar \"" + path() + "\": " + cause; }
     // What the check and the load throw, or "" when the datafile loads; it is unloaded again.
@@ -275,7 +273,8 @@ protected:
             return e.toString();
         }
     }
-    std::string directory;
+    const ScratchDirectory scratch{"datafile"};
+    const std::string& directory = scratch.path();
 };
 
 class NestedDatafile : public ScratchDatafile {

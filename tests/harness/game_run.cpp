@@ -14,22 +14,18 @@ GameRun::GameRun(const XServer& server) : GameRun(server, Options{}) {
 }
 
 GameRun::GameRun(const XServer& server, Options options) : server_(server), options_(std::move(options)) {
-    directory_ = makeScratchDirectory("run");
     // What a player's working directory holds: the game and an empty logs/.
     const std::string copy = "cd '" VELMORANDIA_RUN_DIR "' && cp -a velmorandia velmorandia.dat inicio.wav '" +
-                             directory_ + "' && mkdir '" + directory_ + "/logs'";
+                             directory_.path() + "' && mkdir '" + directory_.path() + "/logs'";
     if (std::system(copy.c_str()) != 0) throw std::runtime_error("cannot copy the working directory");
     writeSoundConfig();
     recordMessageBoxes();
     if (!options_.allegroConfig.empty()) std::ofstream(path("allegro.cfg")) << options_.allegroConfig;
-    if (options_.prepare) options_.prepare(directory_);
+    if (options_.prepare) options_.prepare(directory_.path());
     if (options_.start) start();
 }
 
-GameRun::~GameRun() {
-    process_.reset();
-    removeScratchDirectory(directory_);
-}
+GameRun::~GameRun() = default;
 
 void GameRun::start() {
     Process::Environment environment = {
@@ -39,8 +35,8 @@ void GameRun::start() {
         {"PATH", path("bin") + ":" + std::getenv("PATH")},
     };
     for (const auto& [name, value] : options_.environment) environment[name] = value;
-    process_ = std::make_unique<Process>(program(), directory_, environment, path("stdout.txt"), path("stderr.txt"),
-                                         options_.addressSpaceLimit);
+    process_ = std::make_unique<Process>(program(), directory_.path(), environment, path("stdout.txt"),
+                                         path("stderr.txt"), options_.addressSpaceLimit);
 }
 
 std::string GameRun::program() const {
@@ -49,7 +45,7 @@ std::string GameRun::program() const {
     std::ofstream(wrapper) << "#!/bin/sh\nexec setpriv --reuid=nobody --regid=nogroup --clear-groups ./velmorandia\n";
     const std::string boxes = path("xmessage-arguments.txt");
     const std::string access =
-        "chmod 755 '" + directory_ + "' '" + wrapper + "' && touch '" + boxes + "' && chmod 666 '" + boxes + "'";
+        "chmod 755 '" + directory_.path() + "' '" + wrapper + "' && touch '" + boxes + "' && chmod 666 '" + boxes + "'";
     if (std::system(access.c_str()) != 0) throw std::runtime_error("cannot open the scratch directory");
     return wrapper;
 }
@@ -98,16 +94,6 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return condition();
-}
-
-std::string makeScratchDirectory(const std::string& name) {
-    std::string pattern = "/tmp/velmorandia-" + name + "-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp " + pattern);
-    return pattern;
-}
-
-void removeScratchDirectory(const std::string& directory) {
-    if (!std::getenv("VELMORANDIA_KEEP_RUNS")) std::filesystem::remove_all(directory);
 }
 
 std::string readFile(const std::string& path) {

@@ -7,14 +7,10 @@
 #include <string>
 
 #include "process.h"
+#include "scratch_directory.h"
 #include "x_server.h"
 
 std::string readFile(const std::string& path);
-
-// A new empty directory /tmp/velmorandia-<name>-XXXXXX.
-std::string makeScratchDirectory(const std::string& name);
-// Removes it, unless VELMORANDIA_KEEP_RUNS asks to keep runs for a look.
-void removeScratchDirectory(const std::string& directory);
 
 // The real game binary, started in a scratch copy of the ready working
 // directory on a private X server, its sound recorded through ALSA's file
@@ -44,8 +40,8 @@ public:
     Process& process() { return *process_; }
     ExitStatus wait(std::chrono::seconds timeout = std::chrono::seconds(60));
 
-    const std::string& directory() const { return directory_; }
-    std::string path(const std::string& name) const { return directory_ + "/" + name; }
+    const std::string& directory() const { return directory_.path(); }
+    std::string path(const std::string& name) const { return directory_.path() + "/" + name; }
     std::string standardOutput() const;
     std::string standardError() const;
     std::string soundPath() const { return path("sound.raw"); }
@@ -59,7 +55,8 @@ private:
 
     const XServer& server_;
     Options options_;
-    std::string directory_;
+    ScratchDirectory directory_{"run"};
+    // After the directory: the game ends before its directory goes.
     std::unique_ptr<Process> process_;
 };
 

@@ -80,9 +80,8 @@ struct WaitingProgram {
         std::ofstream(path) << "#!/bin/sh\nexec sleep 600\n";
         chmod(path.c_str(), 0755);
     }
-    ~WaitingProgram() { removeScratchDirectory(directory); }
-    const std::string directory = makeScratchDirectory("harness");
-    const std::string path = directory + "/waits";
+    const ScratchDirectory directory{"harness"};
+    const std::string path = directory.path() + "/waits";
 };
 
 TEST(Harness, WhatATestStartsEndsWithTheTestProcess) {

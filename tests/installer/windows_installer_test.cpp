@@ -189,13 +189,13 @@ TEST(WindowsZip, HoldsOneFolderWithTheBuiltGameAndAnEmptyLogsAllStampedWithTheCo
         "Velmorandia/velmorandia.exe\n",
         Process::output("unzip -Z1 '" + zip + "'"));
 
-    const std::string scratch = makeScratchDirectory("zip");
+    const ScratchDirectory unzipped("zip");
+    const std::string& scratch = unzipped.path();
     Process::run("unzip -q '" + zip + "' -d '" + scratch + "'");
     for (const std::string& file : GAME_FILES)
         EXPECT_TRUE(sameBytes(scratch + "/Velmorandia/" + file, VELMORANDIA_WINDOWS_RUN_DIR "/" + file))
             << file << " is not the built one";
     EXPECT_TRUE(entries(scratch + "/Velmorandia/logs").empty());
-    removeScratchDirectory(scratch);
 
     // A zip keeps local times to two seconds: the epoch's, or one second later.
     const std::string epoch = sourceDateEpoch();
@@ -213,13 +213,11 @@ TEST(WindowsZip, HoldsOneFolderWithTheBuiltGameAndAnEmptyLogsAllStampedWithTheCo
 TEST(WindowsPackages, ACopyOfTheTreeBuiltElsewhereGivesTheSameBytes) {
     // The tree as it stands, without its build trees, and a build tree at
     // another path with what the native build gives it.
-    const std::string scratch = makeScratchDirectory("rebuild");
+    const ScratchDirectory rebuild("rebuild");
+    const std::string& scratch = rebuild.path();
     const std::string source = scratch + "/fuente", build = scratch + "/obra";
-    Process::run("mkdir -p '" + source + "' '" + build + "/run' '" + build + "/assets' '" + build + "/windows'");
-    Process::run("cd '" VELMORANDIA_SOURCE_DIR
-                 "' && git ls-files -z --cached --others --exclude-standard | "
-                 "xargs -0 cp --parents -t '" +
-                 source + "'");
+    Process::run("mkdir -p '" + build + "/run' '" + build + "/assets' '" + build + "/windows'");
+    Process::run("'" VELMORANDIA_SOURCE_DIR "/tests/package/copy-tree' '" VELMORANDIA_SOURCE_DIR "' '" + source + "'");
     Process::run("cd '" VELMORANDIA_BUILD_DIR "' && cp run/velmorandia.dat run/inicio.wav '" + build +
                  "/run/' && "
                  "cp assets/emblema.bmp '" +
@@ -229,7 +227,6 @@ TEST(WindowsPackages, ACopyOfTheTreeBuiltElsewhereGivesTheSameBytes) {
                  "/dist' '" + build + "' >'" + scratch + "/package.log' 2>&1");
     for (const std::string& package : {SETUP, ZIP})
         EXPECT_TRUE(sameBytes(scratch + "/dist/" + package, dist(package))) << package << " differs";
-    removeScratchDirectory(scratch);
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ void saveSound(const std::string& file) {
 }  // namespace
 
 GameFiles::GameFiles(const Sizes& s) : previous_(std::filesystem::current_path()) {
-    directory_ = makeScratchDirectory("intro");
-    std::filesystem::current_path(directory_);
+    std::filesystem::current_path(directory_.path());
 
     // Each picture saved as <n>.bmp, n its index in the game's datafile, and packed in that order.
     BITMAP* pictures[PICTURES] = {};
@@ -89,5 +88,4 @@ GameFiles::GameFiles(const Sizes& s) : previous_(std::filesystem::current_path()
 
 GameFiles::~GameFiles() {
     std::filesystem::current_path(previous_);
-    removeScratchDirectory(directory_);
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "scratch_directory.h"
+
 // Sizes of the intro's pictures: W x H the assembled logo, E the emblem's
 // width, L x Lh the left piece, R the right piece's width; the emblem and the
 // right piece are H high.
@@ -31,7 +33,7 @@ public:
 
 private:
     std::string previous_;
-    std::string directory_;
+    ScratchDirectory directory_{"intro"};
 };
 
 #endif

@@ -59,26 +59,24 @@ std::string gameWindowNames(const XServer& server) {
 // When the tests run as root the player is nobody, who owns both; otherwise the user running them.
 class Player {
 public:
-    Player() : base_(makeScratchDirectory("player")) {
+    Player() {
         fs::create_directory(home());
         fs::create_directory(elsewhere());
-        std::ofstream(base_ + "/asound.conf") << "pcm.!default { type null }\n";
+        std::ofstream(base_.path() + "/asound.conf") << "pcm.!default { type null }\n";
         const char* const asNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
-        std::ofstream(base_ + "/play") << "#!/bin/sh\nexec " << (geteuid() == 0 ? asNobody : "") << "'"
-                                       << installedLauncher() << "'\n";
-        Process::run("chmod 755 '" + base_ + "' '" + base_ + "/play' && chmod 644 '" + base_ + "/asound.conf'");
+        std::ofstream(base_.path() + "/play")
+            << "#!/bin/sh\nexec " << (geteuid() == 0 ? asNobody : "") << "'" << installedLauncher() << "'\n";
+        Process::run("chmod 755 '" + base_.path() + "' '" + base_.path() + "/play' && chmod 644 '" + base_.path() +
+                     "/asound.conf'");
         if (geteuid() == 0) Process::run("chown nobody:nogroup '" + home() + "' '" + elsewhere() + "'");
     }
     // A case may have made the home read-only.
-    ~Player() {
-        std::system(("chmod -R u+w '" + base_ + "'").c_str());
-        removeScratchDirectory(base_);
-    }
+    ~Player() { std::system(("chmod -R u+w '" + base_.path() + "'").c_str()); }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    std::string home() const { return base_ + "/home"; }
-    std::string elsewhere() const { return base_ + "/elsewhere"; }
+    std::string home() const { return base_.path() + "/home"; }
+    std::string elsewhere() const { return base_.path() + "/elsewhere"; }
     std::string stateDirectory() const { return home() + "/.local/state"; }
     std::string gameDirectory() const { return stateDirectory() + "/velmorandia"; }
 
@@ -90,20 +88,20 @@ public:
             {"HOME", homeVariable},
             {"XDG_STATE_HOME", ""},
             {"ALLEGRO", ""},
-            {"ALSA_CONFIG_PATH", base_ + "/asound.conf"},
+            {"ALSA_CONFIG_PATH", base_.path() + "/asound.conf"},
         };
-        return std::make_unique<Process>(base_ + "/play", elsewhere(), environment, output(name, "out"),
+        return std::make_unique<Process>(base_.path() + "/play", elsewhere(), environment, output(name, "out"),
                                          output(name, "err"));
     }
     std::unique_ptr<Process> launch(const XServer& server, const std::string& name = "game") const {
         return launch(server, name, home());
     }
     std::string output(const std::string& name, const std::string& stream) const {
-        return base_ + "/" + name + "." + stream;
+        return base_.path() + "/" + name + "." + stream;
     }
 
 private:
-    std::string base_;
+    ScratchDirectory base_{"player"};
 };
 
 // A game launched on a display of its own.

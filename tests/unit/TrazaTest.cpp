@@ -86,16 +86,10 @@ struct Escrito {
 
 class TrazaTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directorio = makeScratchDirectory("traza");
-        log = directorio / "velmorandia.log";
-    }
-
     void TearDown() override {
         Traza::activarTraza(true);
         Traza::ponerSalidaEstandar(false);
         Traza::terminar();
-        removeScratchDirectory(directorio);
     }
 
     // Runs the call with descriptor 1 on a file of its own; the log and that file are read
@@ -122,8 +116,9 @@ protected:
         return escrito;
     }
 
-    fs::path directorio;
-    fs::path log;
+    const ScratchDirectory temporal{"traza"};
+    const fs::path directorio = temporal.path();
+    const fs::path log = directorio / "velmorandia.log";
 };
 
 // The sink is switched between lines, back to the log at the end, which stayed open.

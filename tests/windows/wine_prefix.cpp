@@ -12,8 +12,7 @@ std::string withoutLineEnd(std::string text) {
 }
 }  // namespace
 
-WinePrefix::WinePrefix(const XServer& server, const std::string& name) : server_(server) {
-    directory_ = makeScratchDirectory(name);
+WinePrefix::WinePrefix(const XServer& server, const std::string& name) : server_(server), directory_(name) {
     std::ofstream(path("asound.conf")) << "pcm.!default { type null }\n";
     run("wineboot --init");
 }
@@ -25,7 +24,6 @@ WinePrefix::~WinePrefix() {
     } catch (const std::exception&) {
         // The server may be gone already.
     }
-    removeScratchDirectory(directory_);
 }
 
 Process::Environment WinePrefix::environment() const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "process.h"
+#include "scratch_directory.h"
 #include "x_server.h"
 
 // A Wine prefix made for one test alone, in a scratch directory of its own, on
@@ -18,7 +19,7 @@ public:
     WinePrefix& operator=(const WinePrefix&) = delete;
 
     // A file of the scratch directory, beside the prefix.
-    std::string path(const std::string& name) const { return directory_ + "/" + name; }
+    std::string path(const std::string& name) const { return directory_.path() + "/" + name; }
     Process::Environment environment() const;
     // Runs a shell command line of Wine's tools in this prefix to its end; throws when it fails.
     void run(const std::string& commandLine) const;
@@ -36,7 +37,7 @@ private:
     std::string withEnvironment(const std::string& commandLine) const;
 
     const XServer& server_;
-    std::string directory_;
+    ScratchDirectory directory_;
 };
 
 #endif
