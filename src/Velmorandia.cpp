@@ -5,6 +5,7 @@
 #include "Excepcion.h"
 #include "Interrupcion.h"
 #include "Presentacion.h"
+#include "TeclaEscape.h"
 #include "Traza.h"
 
 #ifdef ALLEGRO_WITH_XWINDOWS
@@ -93,7 +94,8 @@ int Velmorandia::main() {
 
         textprintf_centre_ex(screen, font, screen->w / 2, screen->h - 10, makecol(255, 255, 255), makecol(0, 0, 0),
                              "- Pulsa Escape para Salir -");
-        while (!key[KEY_ESC]) {
+        TeclaEscape::empezarEspera();
+        while (!TeclaEscape::pulsada()) {
             Interrupcion::esperar(20);
         }
 

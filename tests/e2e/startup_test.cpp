@@ -1,5 +1,5 @@
-// The real binary on a private X server: the exit prompt, the Escape wait and
-// the failure path when the graphics mode is refused.
+// The real binary on a private X server: the exit prompt, the Escape wait (a
+// press held at the prompt, one of no length) and the failure path when the graphics mode is refused.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -34,6 +34,21 @@ TEST(Startup, PromptWaitsForEscapeHeldAtThePromptOnly) {
     const ExitStatus status = game.wait(10s);
     server.keyUp("Escape");
     EXPECT_TRUE(status.exited) << describe(status);
+    EXPECT_EQ(0, status.code);
+    EXPECT_EQ("", game.standardOutput());
+}
+
+// A stroke shorter than the wait's 20 ms between two looks at the key state.
+TEST(Startup, EscapeDownForNoTimeAtThePromptEndsTheWait) {
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    XServer server;
+    GameRun game(server);
+    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
+        << "the prompt never appeared";
+
+    server.tapKey("Escape");
+    const ExitStatus status = game.wait(5s);
+    EXPECT_TRUE(status.exited) << "the press was lost: " << describe(status);
     EXPECT_EQ(0, status.code);
     EXPECT_EQ("", game.standardOutput());
 }
