@@ -14,6 +14,7 @@
 #ifndef _WIN32
 #include "ConexionX.h"
 #include "DescriptoresEstandar.h"
+#include "PartidaUnica.h"
 #endif
 
 int main() {
@@ -56,6 +57,11 @@ void mostrarFallo(Excepcion& excepcion) {
 int Velmorandia::main() {
 #ifndef _WIN32
     DescriptoresEstandar::asegurar();
+    if (!PartidaUnica::reservar()) {
+        Traza::ponerSalidaEstandar(true);
+        Traza::escribirMensaje("Velmorandia ya está en marcha en esta pantalla: se trae al frente");
+        return 0;
+    }
 #endif
     try {
 #ifdef ALLEGRO_WITH_XWINDOWS
@@ -89,6 +95,9 @@ int Velmorandia::main() {
             allegro_message("%s", allegro_error);
             throw Excepcion(allegro_error);
         }
+#ifndef _WIN32
+        PartidaUnica::anunciarVentana();
+#endif
 
         mostrarPresentacion();
 
