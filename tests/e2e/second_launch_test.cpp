@@ -7,9 +7,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <memory>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "game_run.h"
@@ -170,7 +172,8 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
     expectEscapeEnds(server, first);
 }
 
-// However close together, one of the launches plays; no other shows anything.
+// However close together, one of the launches plays and no other shows
+// anything. Killed, it leaves the display to the next launch.
 TEST(SecondLaunch, LaunchesAtTheSameMomentGiveOneGame) {
     const int LAUNCHES = 4;
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
@@ -180,22 +183,27 @@ TEST(SecondLaunch, LaunchesAtTheSameMomentGiveOneGame) {
         launches.push_back(std::make_unique<GameRun>(server, GameRun::Options{"", nullptr, {}, false}));
     for (const auto& launch : launches) launch->start();
 
+    const auto stillRunning = [&] {
+        std::vector<GameRun*> running;
+        for (const auto& launch : launches)
+            if (launch->process().running()) running.push_back(launch.get());
+        return running;
+    };
+    EXPECT_TRUE(waitFor([&] { return stillRunning().size() <= 1; }, 10s)) << "more than one launch plays";
+    // By now a launch that wrongly ended as well would be gone.
+    std::this_thread::sleep_for(1s);
+    const std::vector<GameRun*> playing = stillRunning();
+    ASSERT_EQ(1u, playing.size()) << "not one game";
+    for (const auto& launch : launches)
+        if (launch.get() != playing[0]) expectEndsAtOnce(*launch);
+    EXPECT_EQ("", playing[0]->messageBoxArguments());
+
+    playing[0]->process().signal(SIGKILL);
+    playing[0]->wait(10s);
+    GameRun next(server);
     ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
-        << "the prompt never appeared";
-    GameRun* playing = nullptr;
-    int ended = 0;
-    for (const auto& launch : launches) {
-        if (launch->process().running()) {
-            playing = launch.get();
-            continue;
-        }
-        ended++;
-        expectEndsAtOnce(*launch);
-    }
-    EXPECT_EQ(LAUNCHES - 1, ended) << "not one game";
-    ASSERT_NE(nullptr, playing);
-    EXPECT_EQ("", playing->messageBoxArguments());
-    expectEscapeEnds(server, *playing);
+        << "after the game was killed, the next launch did not play to the prompt";
+    expectEscapeEnds(server, next);
 }
 
 }  // namespace
