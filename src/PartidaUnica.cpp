@@ -10,9 +10,9 @@ namespace {
 // Kept for the life of the process: its window owns the selection.
 Display* pantalla = nullptr;
 Window propia = None;
-// The selection, and the property of its owner's window that names the game's window.
+// The selection, and the property of its owner's window that names the game's window: its announcement.
 Atom partida = None;
-Atom ventanaAnunciada = None;
+Atom anuncio = None;
 
 // The top-level window the player sees: the one the library maps over the whole screen.
 Window ventanaVisible() {
@@ -23,7 +23,7 @@ Window ventanaVisible() {
 // change to a property of our own window.
 Time horaDelServidor() {
     const Window nada = None;
-    XChangeProperty(pantalla, propia, ventanaAnunciada, XA_WINDOW, 32, PropModeAppend,
+    XChangeProperty(pantalla, propia, anuncio, XA_WINDOW, 32, PropModeAppend,
                     reinterpret_cast<const unsigned char*>(&nada), 0);
     XEvent suceso;
     XWindowEvent(pantalla, propia, PropertyChangeMask, &suceso);
@@ -87,7 +87,7 @@ bool PartidaUnica::reservar() {
         return true;
     }
     partida = XInternAtom(pantalla, "_VELMORANDIA_PARTIDA", False);
-    ventanaAnunciada = XInternAtom(pantalla, "_VELMORANDIA_VENTANA", False);
+    anuncio = XInternAtom(pantalla, "_VELMORANDIA_VENTANA", False);
     XSetWindowAttributes atributos{};
     atributos.event_mask = PropertyChangeMask;
     propia = XCreateWindow(pantalla, DefaultRootWindow(pantalla), -1, -1, 1, 1, 0, 0, InputOnly, nullptr, CWEventMask,
@@ -99,16 +99,16 @@ bool PartidaUnica::reservar() {
     if (XGetSelectionOwner(pantalla, partida) == None) {
         XSetSelectionOwner(pantalla, partida, propia, hora);
     }
-    const Window propietaria = XGetSelectionOwner(pantalla, partida);
+    const Window poseedora = XGetSelectionOwner(pantalla, partida);
     XUngrabServer(pantalla);
     XFlush(pantalla);
-    if (propietaria == propia) {
+    if (poseedora == propia) {
         return true;
     }
 
     // A game that is still starting has named no window yet: it comes to the front itself when it maps one.
     XSetErrorHandler(pasarPorAlto);
-    const Window suya = ventanaNombradaEn(propietaria, ventanaAnunciada);
+    const Window suya = ventanaNombradaEn(poseedora, anuncio);
     if (suya != None) {
         traerAlFrente(suya, hora);
     }
@@ -120,7 +120,7 @@ void PartidaUnica::anunciarVentana() {
         return;
     }
     const Window ventana = ventanaVisible();
-    XChangeProperty(pantalla, propia, ventanaAnunciada, XA_WINDOW, 32, PropModeReplace,
+    XChangeProperty(pantalla, propia, anuncio, XA_WINDOW, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&ventana), 1);
     XFlush(pantalla);
 }
