@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "escape_end.h"
 #include "game_run.h"
 #include "intro_phases.h"
 #include "trace_line.h"
@@ -125,14 +126,6 @@ Desktop::Events launchAgain(const XServer& server, Desktop& desktop) {
     return seen;
 }
 
-void expectEscapeEnds(const XServer& server, GameRun& game) {
-    server.tapKey("Escape");
-    const ExitStatus status = game.wait(10s);
-    EXPECT_TRUE(status.exited) << describe(status);
-    EXPECT_EQ(0, status.code);
-    EXPECT_EQ("", game.standardOutput());
-}
-
 // With no window manager the second launch raises the game and gives it the
 // focus; with one, it asks it to, as an application asks (source 1).
 TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
@@ -169,7 +162,8 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
     }
 
     EXPECT_TRUE(first.process().running());
-    expectEscapeEnds(server, first);
+    server.tapKey("Escape");
+    expectEndedByEscape(first, "Escape did not end the game brought to the front");
 }
 
 // However close together, one of the launches plays and no other shows
@@ -203,7 +197,8 @@ TEST(SecondLaunch, LaunchesAtTheSameMomentGiveOneGame) {
     GameRun next(server);
     ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
         << "after the game was killed, the next launch did not play to the prompt";
-    expectEscapeEnds(server, next);
+    server.tapKey("Escape");
+    expectEndedByEscape(next, "Escape did not end the next launch's game");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <regex>
 #include <thread>
 
+#include "escape_end.h"
 #include "game_run.h"
 #include "intro_phases.h"
 #include "trace_line.h"
@@ -31,11 +32,8 @@ TEST(Startup, PromptWaitsForEscapeHeldAtThePromptOnly) {
     EXPECT_FALSE(waitFor([&] { return !game.process().running(); }, 1s)) << "another key ended the run";
 
     server.pressKey("Escape");
-    const ExitStatus status = game.wait(10s);
+    expectEndedByEscape(game, "Escape held at the prompt did not end the run");
     server.keyUp("Escape");
-    EXPECT_TRUE(status.exited) << describe(status);
-    EXPECT_EQ(0, status.code);
-    EXPECT_EQ("", game.standardOutput());
 }
 
 // A stroke shorter than the wait's 20 ms between two looks at the key state.
@@ -47,10 +45,7 @@ TEST(Startup, EscapeDownForNoTimeAtThePromptEndsTheWait) {
         << "the prompt never appeared";
 
     server.tapKey("Escape");
-    const ExitStatus status = game.wait(5s);
-    EXPECT_TRUE(status.exited) << "the press was lost: " << describe(status);
-    EXPECT_EQ(0, status.code);
-    EXPECT_EQ("", game.standardOutput());
+    expectEndedByEscape(game, "the press was lost");
 }
 
 TEST(Startup, RefusedGraphicsModeShowsTheLibraryMessageThenOneErrorLine) {
