@@ -5,6 +5,7 @@
 #include "Excepcion.h"
 #include "Interrupcion.h"
 #include "Presentacion.h"
+#include "TeclaEscape.h"
 #include "Traza.h"
 
 #ifdef ALLEGRO_WITH_XWINDOWS
@@ -13,6 +14,7 @@
 #ifndef _WIN32
 #include "ConexionX.h"
 #include "DescriptoresEstandar.h"
+#include "PartidaUnica.h"
 #endif
 
 int main() {
@@ -55,6 +57,11 @@ void mostrarFallo(Excepcion& excepcion) {
 int Velmorandia::main() {
 #ifndef _WIN32
     DescriptoresEstandar::asegurar();
+    if (!PartidaUnica::reservar()) {
+        Traza::ponerSalidaEstandar(true);
+        Traza::escribirMensaje("Velmorandia ya está en marcha en esta pantalla: se trae al frente");
+        return 0;
+    }
 #endif
     try {
 #ifdef ALLEGRO_WITH_XWINDOWS
@@ -88,12 +95,16 @@ int Velmorandia::main() {
             allegro_message("%s", allegro_error);
             throw Excepcion(allegro_error);
         }
+#ifndef _WIN32
+        PartidaUnica::anunciarVentana();
+#endif
 
         mostrarPresentacion();
 
         textprintf_centre_ex(screen, font, screen->w / 2, screen->h - 10, makecol(255, 255, 255), makecol(0, 0, 0),
                              "- Pulsa Escape para Salir -");
-        while (!key[KEY_ESC]) {
+        TeclaEscape::empezarEspera();
+        while (!TeclaEscape::pulsada()) {
             Interrupcion::esperar(20);
         }
 

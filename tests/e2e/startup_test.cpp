@@ -1,10 +1,11 @@
-// The real binary on a private X server: the exit prompt, the Escape wait and
-// the failure path when the graphics mode is refused.
+// The real binary on a private X server: the exit prompt, the Escape wait (a
+// press held at the prompt, one of no length) and the failure path when the graphics mode is refused.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <thread>
 
+#include "escape_end.h"
 #include "game_run.h"
 #include "intro_phases.h"
 #include "trace_line.h"
@@ -31,11 +32,20 @@ TEST(Startup, PromptWaitsForEscapeHeldAtThePromptOnly) {
     EXPECT_FALSE(waitFor([&] { return !game.process().running(); }, 1s)) << "another key ended the run";
 
     server.pressKey("Escape");
-    const ExitStatus status = game.wait(10s);
+    expectEndedByEscape(game, "Escape held at the prompt did not end the run");
     server.keyUp("Escape");
-    EXPECT_TRUE(status.exited) << describe(status);
-    EXPECT_EQ(0, status.code);
-    EXPECT_EQ("", game.standardOutput());
+}
+
+// A stroke shorter than the wait's 20 ms between two looks at the key state.
+TEST(Startup, EscapeDownForNoTimeAtThePromptEndsTheWait) {
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    XServer server;
+    GameRun game(server);
+    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
+        << "the prompt never appeared";
+
+    server.tapKey("Escape");
+    expectEndedByEscape(game, "the press was lost");
 }
 
 TEST(Startup, RefusedGraphicsModeShowsTheLibraryMessageThenOneErrorLine) {

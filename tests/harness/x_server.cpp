@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +131,15 @@ void XServer::pressKey(const std::string& keysym) const {
 
 void XServer::keyUp(const std::string& keysym) const {
     xdotool("keyup " + keysym);
+}
+
+void XServer::tapKey(const std::string& keysym) const {
+    Display* x = static_cast<Display*>(connection_);
+    const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(keysym.c_str()));
+    if (code == 0) throw std::runtime_error("no key for " + keysym);
+    XTestFakeKeyEvent(x, code, True, 0);
+    XTestFakeKeyEvent(x, code, False, 0);
+    XSync(x, False);
 }
 
 std::string XServer::findWindows(const std::string& windowClass) const {

@@ -28,6 +28,9 @@ public:
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
     void pressKey(const std::string& keysym) const;
     void keyUp(const std::string& keysym) const;
+    // Press and release in one batch of requests, as a keyboard's shortest stroke can come: the
+    // program sees both events at once, the key's state down for no time at all.
+    void tapKey(const std::string& keysym) const;
     // Ids of the mapped windows whose class is |windowClass|, empty when none.
     std::string findWindows(const std::string& windowClass) const;
     // Clicks the first button of a message box made by xmessage: bottom left.

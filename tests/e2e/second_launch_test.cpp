@@ -1,0 +1,204 @@
+// The real binary launched again on the display of a game that plays, and
+// several launched at the same moment: one game, brought to the front; every
+// other launch ends at once with 0 and one line, showing nothing.
+#include <gtest/gtest.h>
+
+// After the test library, whose names the X library's macros (None, Bool) would take.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <memory>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "escape_end.h"
+#include "game_run.h"
+#include "intro_phases.h"
+#include "trace_line.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const ALREADY_PLAYING =
+    "VELMORANDIA: Información: Velmorandia ya está en marcha en esta pantalla: se trae al frente";
+
+// What the player's desktop sees of the game: a client of the tests' own on
+// the server, watching the top-level windows.
+class Desktop {
+public:
+    explicit Desktop(const XServer& server) : x_(XOpenDisplay(server.display().c_str())) {
+        if (!x_) throw std::runtime_error("cannot connect to " + server.display());
+        XSelectInput(x_, root(), SubstructureNotifyMask);
+    }
+    ~Desktop() { XCloseDisplay(x_); }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // The mapped top-level window on top of the others.
+    Window top() const {
+        Window rootWindow, parent, *children = nullptr, found = None;
+        unsigned int count = 0;
+        XQueryTree(x_, root(), &rootWindow, &parent, &children, &count);
+        for (unsigned int i = 0; i < count; i++) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(x_, children[i], &attributes) && attributes.map_state == IsViewable)
+                found = children[i];
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    Window focus() const {
+        Window window;
+        int revert;
+        XGetInputFocus(x_, &window, &revert);
+        return window;
+    }
+
+    // Another program the player turned to: a window over the whole screen, with the focus.
+    Window cover() {
+        const Window window = XCreateSimpleWindow(x_, root(), 0, 0, static_cast<unsigned>(DisplayWidth(x_, 0)),
+                                                  static_cast<unsigned>(DisplayHeight(x_, 0)), 0, 0, WhitePixel(x_, 0));
+        XMapRaised(x_, window);
+        XSync(x_, False);
+        XSetInputFocus(x_, window, RevertToParent, CurrentTime);
+        XSync(x_, False);
+        return window;
+    }
+
+    // What an EWMH window manager announces, without its managing anything:
+    // the requests sent to it reach this client.
+    void announceWindowManager() {
+        const Window check = XCreateSimpleWindow(x_, root(), -1, -1, 1, 1, 0, 0, 0);
+        const Atom property = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
+        for (const Window on : {check, root()})
+            XChangeProperty(x_, on, property, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&check), 1);
+        XSync(x_, False);
+    }
+
+    struct Events {
+        std::vector<Window> mapped;
+        std::vector<XClientMessageEvent> activations;
+    };
+    // The top-level windows mapped and the activation requests made since the last call.
+    Events events() {
+        XSync(x_, False);
+        const Atom activate = XInternAtom(x_, "_NET_ACTIVE_WINDOW", False);
+        Events seen;
+        while (XPending(x_)) {
+            XEvent event;
+            XNextEvent(x_, &event);
+            if (event.type == MapNotify) seen.mapped.push_back(event.xmap.window);
+            if (event.type == ClientMessage && event.xclient.message_type == activate)
+                seen.activations.push_back(event.xclient);
+        }
+        return seen;
+    }
+
+private:
+    Window root() const { return DefaultRootWindow(x_); }
+
+    Display* x_;
+};
+
+// A launch that finds a game playing: it ends at once with 0 and its line, with no message box.
+void expectEndsAtOnce(GameRun& launch) {
+    const ExitStatus status = launch.wait(10s);
+    EXPECT_TRUE(status.exited) << "the launch did not end: " << describe(status);
+    EXPECT_EQ(0, status.code);
+    EXPECT_TRUE(std::regex_match(launch.standardOutput(), std::regex(traceLinePattern(regexEscape(ALREADY_PLAYING)))))
+        << "standard output was: " << launch.standardOutput();
+    EXPECT_EQ("", launch.messageBoxArguments());
+}
+
+// One more launch, which maps no window; what the desktop saw meanwhile.
+Desktop::Events launchAgain(const XServer& server, Desktop& desktop) {
+    desktop.events();
+    GameRun launch(server);
+    expectEndsAtOnce(launch);
+    Desktop::Events seen = desktop.events();
+    EXPECT_TRUE(seen.mapped.empty()) << seen.mapped.size() << " windows mapped during the launch";
+    return seen;
+}
+
+// With no window manager the second launch raises the game and gives it the
+// focus; with one, it asks it to, as an application asks (source 1).
+TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    XServer server;
+    Desktop desktop(server);
+    GameRun first(server);
+    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
+        << "the prompt never appeared";
+    const Window game = desktop.top();
+
+    {
+        SCOPED_TRACE("no window manager");
+        desktop.cover();
+        ASSERT_FALSE(showsPrompt(server.screenshot(), intro)) << "the window over the game does not hide it";
+        launchAgain(server, desktop);
+        EXPECT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, 5s))
+            << "the game was not brought over the window in front of it";
+        EXPECT_EQ(game, desktop.top());
+        EXPECT_EQ(game, desktop.focus());
+    }
+    {
+        SCOPED_TRACE("a window manager");
+        desktop.announceWindowManager();
+        const Window other = desktop.cover();
+        const Desktop::Events seen = launchAgain(server, desktop);
+        ASSERT_EQ(1u, seen.activations.size()) << "no request to the window manager, or more than one";
+        const XClientMessageEvent& request = seen.activations[0];
+        EXPECT_EQ(game, request.window);
+        EXPECT_EQ(32, request.format);
+        EXPECT_EQ(1, request.data.l[0]) << "the source is not an application";
+        EXPECT_NE(0, request.data.l[1]) << "no time stamp";
+        EXPECT_EQ(other, desktop.top()) << "the launch raised the game itself, over the window manager's head";
+    }
+
+    EXPECT_TRUE(first.process().running());
+    server.tapKey("Escape");
+    expectEndedByEscape(first, "Escape did not end the game brought to the front");
+}
+
+// However close together, one of the launches plays and no other shows
+// anything. Killed, it leaves the display to the next launch.
+TEST(SecondLaunch, LaunchesAtTheSameMomentGiveOneGame) {
+    const int LAUNCHES = 4;
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    XServer server;
+    std::vector<std::unique_ptr<GameRun>> launches;
+    for (int i = 0; i < LAUNCHES; i++)
+        launches.push_back(std::make_unique<GameRun>(server, GameRun::Options{"", nullptr, {}, false}));
+    for (const auto& launch : launches) launch->start();
+
+    const auto stillRunning = [&] {
+        std::vector<GameRun*> running;
+        for (const auto& launch : launches)
+            if (launch->process().running()) running.push_back(launch.get());
+        return running;
+    };
+    EXPECT_TRUE(waitFor([&] { return stillRunning().size() <= 1; }, 10s)) << "more than one launch plays";
+    // By now a launch that wrongly ended as well would be gone.
+    std::this_thread::sleep_for(1s);
+    const std::vector<GameRun*> playing = stillRunning();
+    ASSERT_EQ(1u, playing.size()) << "not one game";
+    for (const auto& launch : launches)
+        if (launch.get() != playing[0]) expectEndsAtOnce(*launch);
+    EXPECT_EQ("", playing[0]->messageBoxArguments());
+
+    playing[0]->process().signal(SIGKILL);
+    playing[0]->wait(10s);
+    GameRun next(server);
+    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
+        << "after the game was killed, the next launch did not play to the prompt";
+    server.tapKey("Escape");
+    expectEndedByEscape(next, "Escape did not end the next launch's game");
+}
+
+}  // namespace
