@@ -238,6 +238,21 @@ const std::vector<FailureCase>& failureCases() {
              d.setShort(object.data + 4, 0xffff);
          }),
          NO_DATAFILE + "está dañado, la imagen del objeto 2 es demasiado grande (65535 × 65535 píxeles)"},
+        // The loader's copy at 32 bits would take 2^31 bytes, one more than an int holds; the
+        // file holds every 8-bit pixel, as a hole, so that nothing but the size refuses it.
+        {"JustLargerThanTheLoaderCanSize",
+         [](const std::string& d) {
+             const std::string path = d + "/velmorandia.dat";
+             const uint32_t pixels = uint32_t{16384} * 32768;
+             DatafileBytes datafile = DatafileBytes::plain(path);
+             datafile.keepObjects(5);
+             datafile.replaceObject(4, BITMAP, {0, 8, 0x40, 0, 0x80, 0});
+             datafile.setLong(datafile.objects()[4].sizes, 6 + pixels);
+             datafile.setLong(datafile.objects()[4].sizes + 4, 6 + pixels);
+             datafile.save(path);
+             std::filesystem::resize_file(path, datafile.bytes().size() + pixels);
+         },
+         NO_DATAFILE + "está dañado, la imagen del objeto 4 es demasiado grande (16384 × 32768 píxeles)"},
 
         {"PackedObjectReferringToAByteNotYetWritten", damaged([](DatafileBytes& d) {
              d.packObject(0, {{6, 4084, 12}});
