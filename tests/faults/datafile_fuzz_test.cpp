@@ -318,6 +318,16 @@ std::vector<unsigned char> packedTitle(const std::vector<LzssReference>& referen
     return datafile.bytes();
 }
 
+// The shipped datafile, plain, with one byte of plain data after the pictures
+// packed with |references|: a reference to the window's first byte, which
+// only then is not yet written, delivers that byte and no other.
+std::vector<unsigned char> packedByteOfData(const std::vector<LzssReference>& references) {
+    DatafileBytes datafile = DatafileBytes::plain(SHIPPED);
+    datafile.addObject(datafileId('D', 'A', 'T', 'A'), {42});
+    datafile.packObject(datafile.objects().size() - 1, references);
+    return datafile.bytes();
+}
+
 // The shipped datafile packed whole with |references|: at 12 of what it
 // packs stands the type of object 0's first property, which nothing reads.
 std::vector<unsigned char> packedWhole(const std::vector<LzssReference>& references) {
@@ -356,6 +366,11 @@ INSTANTIATE_TEST_SUITE_P(Window, PackedDatafile,
                                                           return packedTitle({{6, WINDOW_START + 5, 12}});
                                                       },
                                                       ""},
+                                           PackedCase{"DataOfOneByteFromTheFirstByteOfTheWindow",
+                                                      [] {
+                                                          return packedByteOfData({{0, WINDOW_START, 3}});
+                                                      },
+                                                      UNWRITTEN},
                                            PackedCase{"ObjectReferringToTheFirstByteNotWritten",
                                                       [] {
                                                           return packedTitle({{6, WINDOW_START + 6, 12}});
