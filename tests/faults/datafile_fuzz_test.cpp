@@ -20,6 +20,7 @@
 
 #include "ArchivoDatos.h"
 #include "allegro_pictures.h"
+#include "allocation_counter.h"
 #include "datafile_bytes.h"
 #include "game_run.h"
 
@@ -450,19 +451,27 @@ std::ostream& operator<<(std::ostream& out, const MemoryCase& c) {
 
 class OutOfMemoryWhileLoading : public ScratchDatafile, public ::testing::WithParamInterface<MemoryCase> {
 protected:
-    // Checks and loads the datafile in a child whose address space may grow by ROOM only.
+    // Checks and loads the datafile in a child whose address space may grow by ROOM only;
+    // a refusal leaves in the directory its message and the number of blocks
+    // that it left allocated.
     int loadWithLittleRoom() const {
         const pid_t pid = forkBounded();
         if (pid == 0) {
             const rlimit limit{virtualMemory(getpid()) + ROOM, RLIM_INFINITY};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(1);
-            try {
-                ArchivoDatos(path().c_str()).cargar(PICTURES);
+            auto refusal = [this]() -> std::string {
+                try {
+                    ArchivoDatos(path().c_str()).cargar(PICTURES);
+                } catch (Excepcion& e) {
+                    return e.toString();
+                }
                 _exit(LOADED);
-            } catch (Excepcion& e) {
-                std::ofstream(directory + "/message") << e.toString();
-                _exit(REFUSED);
-            }
+            };
+            allocation_counter::countThisThread();
+            std::ofstream(directory + "/message") << refusal();
+            const long left = allocation_counter::held();
+            std::ofstream(directory + "/left") << left;
+            _exit(REFUSED);
         }
         int status = 0;
         waitpid(pid, &status, 0);
@@ -478,6 +487,7 @@ TEST_P(OutOfMemoryWhileLoading, FreesWhatItMadeOnceAndSaysWhichObject) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == REFUSED) << describeStatus(status);
     const size_t object = GetParam().object == SIZE_MAX ? datafile.objects().size() - 1 : GetParam().object;
     EXPECT_EQ(refusal(NO_MEMORY + std::to_string(object)), readFile(directory + "/message"));
+    EXPECT_EQ("0", readFile(directory + "/left")) << "blocks left allocated by the refusal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OutOfMemoryWhileLoading,
