@@ -598,7 +598,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, InterruptedOnAStoppedDisplay,
                                            SignalCase{"TermDuringTheFadeIn", SIGTERM, Moment::FadeIn},
                                            SignalCase{"IntDuringTheFadeIn", SIGINT, Moment::FadeIn},
                                            SignalCase{"TermAtThePrompt", SIGTERM, Moment::Prompt},
-                                           SignalCase{"TermOverAndOverDuringTheFadeIn", SIGTERM, Moment::FadeIn, true}),
+                                           SignalCase{"TermOverAndOverDuringTheFirstLogo", SIGTERM, Moment::FirstLogo,
+                                                      true}),
                          caseName<SignalCase>);
 
 const std::string DISPLAY_LOST = "Se ha perdido la conexión con la pantalla";
