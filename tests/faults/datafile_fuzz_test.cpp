@@ -297,7 +297,8 @@ TEST(DatafileFuzz, NoCorruptedCopyCrashesAndWhatLoadsHoldsItsPictures) {
 
 // The fuzz target's committed seed corpus, each input with the cause it must
 // be refused for, "" where it must load: datafiles made by the library's tool
-// and the regression cases, what the check once let through or refused wrongly.
+// and the regression cases, what the check once let through or what a slip in
+// it would let through or refuse.
 const std::map<std::string, std::string> CORPUS_OUTCOMES = {
     {"nested.dat", ""},
     {"noise-1.dat", ""},
