@@ -1,6 +1,9 @@
-// Corrupted copies of the shipped datafile, made from a fixed seed, each one
-// checked and loaded by the program's own code in a child process: whatever
-// the check lets through loads whole, and nothing crashes.
+// Corrupted copies of the shipped datafile, made from a fixed seed, and the
+// fuzz target's seed corpus, each one checked and loaded by the program's own
+// code in a child process: whatever the check lets through loads whole,
+// nothing crashes, and each input whose outcome is known ends in it: a cut
+// copy of a datafile that loads is refused as cut, a corpus input as its
+// table says.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -11,15 +14,18 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ArchivoDatos.h"
 #include "allegro_pictures.h"
+#include "allocation_counter.h"
 #include "datafile_bytes.h"
 #include "game_run.h"
 
@@ -44,12 +50,19 @@ pid_t forkBounded() {
 // How a child ended: refused by the check, loaded with five pictures, or anything else.
 enum Outcome { REFUSED = 10, LOADED = 11, LOADED_WITHOUT_PICTURES = 12 };
 
-// A copy of one of the two forms of the datafile, cut to |size| bytes, with some bytes changed.
+// The library's unpacker leaves the last 18 bytes of its window as the heap
+// left them: a reference to one before it is written reads something else in
+// each pass over the file.
+const std::string UNWRITTEN = "está dañado, sus datos comprimidos remiten a bytes que aún no se han escrito";
+
+// A copy of one form of a datafile, cut to |size| bytes, with some bytes changed;
+// with the cause it must be refused for where that is known, "" where it must load.
 struct Variant {
     std::string what;
     const std::vector<unsigned char>* form;
     size_t size;
     std::vector<std::pair<size_t, unsigned char>> changes;
+    std::optional<std::string> expected = std::nullopt;
 
     std::vector<unsigned char> bytes() const {
         std::vector<unsigned char> copy(form->begin(), form->begin() + static_cast<long>(size));
@@ -58,14 +71,16 @@ struct Variant {
     }
 };
 
-[[noreturn]] void checkAndLoad(const std::string& path) {
+// A refusal's message goes to |refusalPath|.
+[[noreturn]] void checkAndLoad(const std::string& path, const std::string& refusalPath) {
     try {
         DATAFILE* datos = ArchivoDatos(path.c_str()).cargar(PICTURES);
         for (int i = 0; i < PICTURES; i++)
             if (datos[i].type != DAT_BITMAP || !datos[i].dat) _exit(LOADED_WITHOUT_PICTURES);
         unload_datafile(datos);
         _exit(LOADED);
-    } catch (Excepcion&) {
+    } catch (Excepcion& e) {
+        std::ofstream(refusalPath) << e.toString();
         _exit(REFUSED);
     }
 }
@@ -76,31 +91,61 @@ std::string describeStatus(int status) {
     return "exit code " + std::to_string(WEXITSTATUS(status));
 }
 
+// How a variant's child ended, and the cause it was refused for.
+struct Ending {
+    int status;
+    std::string cause;
+};
+
 // Runs every variant in a child of its own, a few at a time; returns how each ended.
-std::vector<int> runAll(const std::vector<Variant>& variants) {
+std::vector<Ending> runAll(const std::vector<Variant>& variants) {
     allegro_pictures::startWithoutDisplay();
     const ScratchDirectory scratch("fuzz");
     const std::string& directory = scratch.path();
     const size_t parallel = std::max(2L, sysconf(_SC_NPROCESSORS_ONLN));
-    std::vector<int> statuses(variants.size());
+    std::vector<Ending> endings(variants.size());
     std::map<pid_t, size_t> running;
+    auto path = [&](size_t i, const char* extension) { return directory + "/" + std::to_string(i) + extension; };
     auto reapOne = [&] {
         int status = 0;
         const pid_t pid = wait(&status);
-        statuses[running.at(pid)] = status;
-        std::remove((directory + "/" + std::to_string(running.at(pid)) + ".dat").c_str());
+        const size_t i = running.at(pid);
+        const std::string refusal = path(i, ".refusal");
+        const std::string prefix = "No se puede cargar \"" + path(i, ".dat") + "\": ";
+        const std::string message = std::filesystem::exists(refusal) ? readFile(refusal) : "";
+        endings[i] = {status, message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message};
+        std::remove(path(i, ".dat").c_str());
+        std::remove(refusal.c_str());
         running.erase(pid);
     };
     for (size_t i = 0; i < variants.size(); i++) {
         if (running.size() == parallel) reapOne();
-        const std::string path = directory + "/" + std::to_string(i) + ".dat";
-        saveFile(path, variants[i].bytes());
+        saveFile(path(i, ".dat"), variants[i].bytes());
         const pid_t pid = forkBounded();
-        if (pid == 0) checkAndLoad(path);
+        if (pid == 0) checkAndLoad(path(i, ".dat"), path(i, ".refusal"));
         running[pid] = i;
     }
     while (!running.empty()) reapOne();
-    return statuses;
+    return endings;
+}
+
+// Every variant was refused or loaded whole, each as it must where that is known.
+void expectEndings(const std::vector<Variant>& variants, const std::vector<Ending>& endings) {
+    int failures = 0;
+    for (size_t i = 0; i < variants.size(); i++) {
+        const int status = endings[i].status;
+        const bool ended = WIFEXITED(status) && (WEXITSTATUS(status) == REFUSED || WEXITSTATUS(status) == LOADED);
+        const std::string outcome = ended && WEXITSTATUS(status) == REFUSED ? "refused: " + endings[i].cause : "loaded";
+        const std::optional<std::string>& expected = variants[i].expected;
+        if (!ended) {
+            if (++failures <= 20) ADD_FAILURE() << variants[i].what << ": " << describeStatus(status);
+        } else if (expected && outcome != (expected->empty() ? "loaded" : "refused: " + *expected)) {
+            if (++failures <= 20)
+                ADD_FAILURE() << variants[i].what << ": " << outcome << "; expected "
+                              << (expected->empty() ? "to load" : "the cause " + *expected);
+        }
+    }
+    EXPECT_EQ(0, failures) << "of " << variants.size() << " inputs";
 }
 
 int randomVariants() {
@@ -108,10 +153,19 @@ int randomVariants() {
     return count ? std::atoi(count) : 300;
 }
 
+// What a datafile that loads is refused for once cut to |size| bytes.
+std::string causeOfACut(size_t size) {
+    if (size == 0) return "está vacío";
+    if (size < 4) return "no es un archivo de datos";  // shorter than its magic number
+    return "está truncado";
+}
+
+// |form| loads whole: cut short, it is refused.
 void addTruncations(std::vector<Variant>& out, const std::string& name, const std::vector<unsigned char>& form,
                     const std::vector<size_t>& cuts) {
     for (size_t cut : cuts)
-        if (cut < form.size()) out.push_back({name + " cut to " + std::to_string(cut) + " bytes", &form, cut, {}});
+        if (cut < form.size())
+            out.push_back({name + " cut to " + std::to_string(cut) + " bytes", &form, cut, {}, causeOfACut(cut)});
 }
 
 // Cuts at, just before and just after every field, and through every object.
@@ -209,10 +263,10 @@ std::vector<Variant> corruptedCopies(const Forms& forms) {
     const size_t headers = plain.objects().at(PICTURES - 1).data + 6;
     const int count = randomVariants();
 
-    std::vector<Variant> variants = {{"stored as shipped", &forms.stored, forms.stored.size(), {}},
-                                     {"plain", &plain.bytes(), plain.bytes().size(), {}},
-                                     {"packed by object", &forms.objects, forms.objects.size(), {}},
-                                     {"packed whole", &forms.whole, forms.whole.size(), {}}};
+    std::vector<Variant> variants = {{"stored as shipped", &forms.stored, forms.stored.size(), {}, ""},
+                                     {"plain", &plain.bytes(), plain.bytes().size(), {}, ""},
+                                     {"packed by object", &forms.objects, forms.objects.size(), {}, ""},
+                                     {"packed whole", &forms.whole, forms.whole.size(), {}, ""}};
     addTruncations(variants, "plain", plain.bytes(), structuralCuts(plain));
     addTruncations(variants, "plain", plain.bytes(), spreadCuts(plain.bytes().size(), count / 10, random));
     addTruncations(variants, "stored", forms.stored, spreadCuts(forms.stored.size(), count / 10, random));
@@ -233,17 +287,53 @@ std::vector<Variant> corruptedCopies(const Forms& forms) {
 TEST(DatafileFuzz, NoCorruptedCopyCrashesAndWhatLoadsHoldsItsPictures) {
     const Forms forms{loadFile(SHIPPED), DatafileBytes::plain(SHIPPED), repacked(1), repacked(2)};
     const std::vector<Variant> variants = corruptedCopies(forms);
-    const std::vector<int> statuses = runAll(variants);
+    const std::vector<Ending> endings = runAll(variants);
 
     for (size_t i = 0; i < 4; i++)
-        ASSERT_EQ(LOADED, WEXITSTATUS(statuses[i])) << variants[i].what << ": " << describeStatus(statuses[i]);
-    int failures = 0;
-    for (size_t i = 0; i < variants.size(); i++) {
-        const int status = statuses[i];
-        const bool fine = WIFEXITED(status) && (WEXITSTATUS(status) == REFUSED || WEXITSTATUS(status) == LOADED);
-        if (!fine && ++failures <= 20) ADD_FAILURE() << variants[i].what << ": " << describeStatus(status);
+        ASSERT_EQ(LOADED, WEXITSTATUS(endings[i].status))
+            << variants[i].what << ": " << describeStatus(endings[i].status);
+    expectEndings(variants, endings);
+}
+
+// The fuzz target's committed seed corpus, each input with the cause it must
+// be refused for, "" where it must load: datafiles made by the library's tool
+// and the regression cases, what the check once let through or what a slip in
+// it would let through or refuse.
+const std::map<std::string, std::string> CORPUS_OUTCOMES = {
+    {"nested.dat", ""},
+    {"noise-1.dat", ""},
+    {"noise-2.dat", ""},
+    {"objects-16.dat", ""},
+    {"objects-32.dat", ""},
+    {"plain-24.dat", ""},
+    {"plain-32.dat", ""},
+    {"whole-15.dat", ""},
+    {"whole-8.dat", ""},
+    {"regression-alpha.dat", ""},
+    {"regression-data-then-font.dat", "el objeto 6 es de un tipo que no se admite (FONT)"},
+    {"regression-font.dat", "el objeto 5 es de un tipo que no se admite (FONT)"},
+    {"regression-nested-17.dat", "está dañado, tiene datos anidados a más de 16 niveles"},
+    {"regression-packed-data-cut.dat", "está truncado"},
+    {"regression-packed-file.dat", UNWRITTEN},
+    {"regression-packed-object.dat", UNWRITTEN},
+    {"regression-window-start.dat", UNWRITTEN},
+};
+
+// Each input of the corpus ends as the table says, and each that loads, cut, is refused as cut.
+TEST(DatafileFuzz, TheSeedCorpusAndItsCutsEndAsExpected) {
+    std::map<std::string, std::vector<unsigned char>> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(VELMORANDIA_FUZZ_CORPUS))
+        inputs[entry.path().filename()] = loadFile(entry.path());
+    std::mt19937 random(20261222);
+    std::vector<Variant> variants;
+    for (const auto& [name, bytes] : inputs) {
+        const auto outcome = CORPUS_OUTCOMES.find(name);
+        ASSERT_NE(CORPUS_OUTCOMES.end(), outcome) << "no outcome for the corpus input " << name;
+        variants.push_back({name, &bytes, bytes.size(), {}, outcome->second});
+        if (outcome->second.empty()) addTruncations(variants, name, bytes, spreadCuts(bytes.size(), 4, random));
     }
-    EXPECT_EQ(0, failures) << "of " << variants.size() << " corrupted copies";
+    EXPECT_EQ(CORPUS_OUTCOMES.size(), inputs.size()) << "an input of the table is missing from the corpus";
+    expectEndings(variants, runAll(variants));
 }
 
 // A nested datafile of |levels| levels around one empty list.
@@ -304,10 +394,6 @@ TEST_F(NestedDatafile, DeeperIsRefusedBeforeTheLoaderRecursesIntoIt) {
     }
 }
 
-// The library's unpacker leaves the last 18 bytes of its window as the heap
-// left them: a reference to one before it is written reads something else in
-// each pass over the file.
-const std::string UNWRITTEN = "está dañado, sus datos comprimidos remiten a bytes que aún no se han escrito";
 const int WINDOW_START = 4078;
 
 // The shipped datafile, plain, with object 0 a 2 x 2 picture packed with |references|.
@@ -315,6 +401,16 @@ std::vector<unsigned char> packedTitle(const std::vector<LzssReference>& referen
     DatafileBytes datafile = DatafileBytes::plain(SHIPPED);
     datafile.replaceObject(0, datafileId('B', 'M', 'P', ' '), bitmapContents(2, 2, 10, 20, 30));
     datafile.packObject(0, references);
+    return datafile.bytes();
+}
+
+// The shipped datafile, plain, with one byte of plain data after the pictures
+// packed with |references|: a reference to the window's first byte, which
+// only then is not yet written, delivers that byte and no other.
+std::vector<unsigned char> packedByteOfData(const std::vector<LzssReference>& references) {
+    DatafileBytes datafile = DatafileBytes::plain(SHIPPED);
+    datafile.addObject(datafileId('D', 'A', 'T', 'A'), {42});
+    datafile.packObject(datafile.objects().size() - 1, references);
     return datafile.bytes();
 }
 
@@ -356,6 +452,11 @@ INSTANTIATE_TEST_SUITE_P(Window, PackedDatafile,
                                                           return packedTitle({{6, WINDOW_START + 5, 12}});
                                                       },
                                                       ""},
+                                           PackedCase{"DataOfOneByteFromTheFirstByteOfTheWindow",
+                                                      [] {
+                                                          return packedByteOfData({{0, WINDOW_START, 3}});
+                                                      },
+                                                      UNWRITTEN},
                                            PackedCase{"ObjectReferringToTheFirstByteNotWritten",
                                                       [] {
                                                           return packedTitle({{6, WINDOW_START + 6, 12}});
@@ -435,19 +536,27 @@ std::ostream& operator<<(std::ostream& out, const MemoryCase& c) {
 
 class OutOfMemoryWhileLoading : public ScratchDatafile, public ::testing::WithParamInterface<MemoryCase> {
 protected:
-    // Checks and loads the datafile in a child whose address space may grow by ROOM only.
+    // Checks and loads the datafile in a child whose address space may grow by ROOM only;
+    // a refusal leaves in the directory its message and the number of blocks
+    // that it left allocated.
     int loadWithLittleRoom() const {
         const pid_t pid = forkBounded();
         if (pid == 0) {
             const rlimit limit{virtualMemory(getpid()) + ROOM, RLIM_INFINITY};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(1);
-            try {
-                ArchivoDatos(path().c_str()).cargar(PICTURES);
+            auto refusal = [this]() -> std::string {
+                try {
+                    ArchivoDatos(path().c_str()).cargar(PICTURES);
+                } catch (Excepcion& e) {
+                    return e.toString();
+                }
                 _exit(LOADED);
-            } catch (Excepcion& e) {
-                std::ofstream(directory + "/message") << e.toString();
-                _exit(REFUSED);
-            }
+            };
+            allocation_counter::countThisThread();
+            std::ofstream(directory + "/message") << refusal();
+            const long left = allocation_counter::held();
+            std::ofstream(directory + "/left") << left;
+            _exit(REFUSED);
         }
         int status = 0;
         waitpid(pid, &status, 0);
@@ -463,6 +572,7 @@ TEST_P(OutOfMemoryWhileLoading, FreesWhatItMadeOnceAndSaysWhichObject) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == REFUSED) << describeStatus(status);
     const size_t object = GetParam().object == SIZE_MAX ? datafile.objects().size() - 1 : GetParam().object;
     EXPECT_EQ(refusal(NO_MEMORY + std::to_string(object)), readFile(directory + "/message"));
+    EXPECT_EQ("0", readFile(directory + "/left")) << "blocks left allocated by the refusal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OutOfMemoryWhileLoading,

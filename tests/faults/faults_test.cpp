@@ -17,6 +17,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datafile_bytes.h"
@@ -237,6 +238,21 @@ const std::vector<FailureCase>& failureCases() {
              d.setShort(object.data + 4, 0xffff);
          }),
          NO_DATAFILE + "está dañado, la imagen del objeto 2 es demasiado grande (65535 × 65535 píxeles)"},
+        // The loader's copy at 32 bits would take 2^31 bytes, one more than an int holds; the
+        // file holds every 8-bit pixel, as a hole, so that nothing but the size refuses it.
+        {"JustLargerThanTheLoaderCanSize",
+         [](const std::string& d) {
+             const std::string path = d + "/velmorandia.dat";
+             const uint32_t pixels = uint32_t{16384} * 32768;
+             DatafileBytes datafile = DatafileBytes::plain(path);
+             datafile.keepObjects(5);
+             datafile.replaceObject(4, BITMAP, {0, 8, 0x40, 0, 0x80, 0});
+             datafile.setLong(datafile.objects()[4].sizes, 6 + pixels);
+             datafile.setLong(datafile.objects()[4].sizes + 4, 6 + pixels);
+             datafile.save(path);
+             std::filesystem::resize_file(path, datafile.bytes().size() + pixels);
+         },
+         NO_DATAFILE + "está dañado, la imagen del objeto 4 es demasiado grande (16384 × 32768 píxeles)"},
 
         {"PackedObjectReferringToAByteNotYetWritten", damaged([](DatafileBytes& d) {
              d.packObject(0, {{6, 4084, 12}});
@@ -466,6 +482,7 @@ struct SignalCase {
     std::string name;
     int signal;
     Moment moment;
+    bool repeated = false;  // followed by more of the same, four a second
 };
 
 std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
@@ -509,25 +526,48 @@ INSTANTIATE_TEST_SUITE_P(Faults, Interrupted,
                                            SignalCase{"TermAtThePrompt", SIGTERM, Moment::Prompt}),
                          caseName<SignalCase>);
 
-// A signal that comes outside any wait, before the first logo's: the run goes
-// on to that wait and ends there, the library shut down first, rather than
-// sleep on until the watchdog ends it without the shutdown.
-TEST(Interrupted, BeforeTheFirstWaitEndsAtItAfterTheLibraryHasShutDown) {
+// A signal that comes outside any wait, before the first logo's or once that
+// one has ended: its handler returns to the call it came in, and the run goes
+// on to the next wait and ends there, the library shut down first, rather than
+// sleep on until the watchdog ends it without the shutdown or jump back into a
+// wait that has already returned.
+struct OutsideAWaitCase {
+    std::string name;
+    std::string call;  // the library call that SIGTERM comes in
+};
+
+std::ostream& operator<<(std::ostream& out, const OutsideAWaitCase& c) {
+    return out << c.name;
+}
+
+class InterruptedOutsideAWait : public ::testing::TestWithParam<OutsideAWaitCase> {};
+
+TEST_P(InterruptedOutsideAWait, EndsAtTheNextWaitAfterTheLibraryHasShutDown) {
     XServer server;
     std::string logBefore;
     GameRun game(server, withEarlierLog(nullptr, logBefore,
-                                        {{"LD_PRELOAD", SIGNAL_BEFORE_A_WAIT}, {"SIGNAL_NOTES", "notes.txt"}}));
+                                        {{"LD_PRELOAD", SIGNAL_OUTSIDE_A_WAIT},
+                                         {"SIGNAL_IN", GetParam().call},
+                                         {"SIGNAL_NOTES", "notes.txt"}}));
     const ExitStatus status = game.wait(std::chrono::seconds(30));
     EXPECT_EQ(SIGTERM, status.signal) << describe(status) << "\nstandard error: " << game.standardError();
     EXPECT_FALSE(status.coreDumped);
-    EXPECT_EQ("allegro_exit\n", readFile(game.path("notes.txt"))) << "the library was not shut down";
+    EXPECT_EQ("handler returned\nallegro_exit\n", readFile(game.path("notes.txt")))
+        << "no line for the handler: it jumped out of the call; none for allegro_exit: no shutdown";
     EXPECT_EQ("", game.standardOutput());
     EXPECT_EQ(logBefore, logState(game.directory()));
 }
 
+INSTANTIATE_TEST_SUITE_P(Faults, InterruptedOutsideAWait,
+                         ::testing::Values(OutsideAWaitCase{"BeforeTheFirstWait", "set_color_depth"},
+                                           OutsideAWaitCase{"AfterTheFirstWait", "blit"}),
+                         caseName<OutsideAWaitCase>);
+
 // A display that stopped answering blocks the program in the library's calls,
-// its shutdown included; the signal still ends it.
-const auto BLOCKED_SIGNAL_BOUND = 3s;
+// its shutdown included; the signal still ends it, a second after it came
+// however many more follow it. The bound is the watchdog's second with room
+// for a loaded machine, and short of two.
+const auto BLOCKED_SIGNAL_BOUND = 1800ms;
 
 class InterruptedOnAStoppedDisplay : public ::testing::TestWithParam<SignalCase> {};
 
@@ -539,7 +579,13 @@ TEST_P(InterruptedOnAStoppedDisplay, EndsByTheSignalWithinAboutASecond) {
     ASSERT_TRUE(reach(server, c.moment));
     server.pause();
     game.process().signal(c.signal);
-    const ExitStatus status = game.process().wait(BLOCKED_SIGNAL_BOUND);
+    const auto deadline = std::chrono::steady_clock::now() + BLOCKED_SIGNAL_BOUND;
+    while (c.repeated && std::chrono::steady_clock::now() < deadline && game.process().running()) {
+        std::this_thread::sleep_for(250ms);
+        if (game.process().running()) game.process().signal(c.signal);
+    }
+    const ExitStatus status = game.process().wait(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
     server.resume();
     EXPECT_EQ(c.signal, status.signal) << describe(status) << "\nstandard error: " << game.standardError();
     EXPECT_FALSE(status.coreDumped);
@@ -551,7 +597,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, InterruptedOnAStoppedDisplay,
                          ::testing::Values(SignalCase{"TermDuringTheFirstLogo", SIGTERM, Moment::FirstLogo},
                                            SignalCase{"TermDuringTheFadeIn", SIGTERM, Moment::FadeIn},
                                            SignalCase{"IntDuringTheFadeIn", SIGINT, Moment::FadeIn},
-                                           SignalCase{"TermAtThePrompt", SIGTERM, Moment::Prompt}),
+                                           SignalCase{"TermAtThePrompt", SIGTERM, Moment::Prompt},
+                                           SignalCase{"TermOverAndOverDuringTheFirstLogo", SIGTERM, Moment::FirstLogo,
+                                                      true}),
                          caseName<SignalCase>);
 
 const std::string DISPLAY_LOST = "Se ha perdido la conexión con la pantalla";

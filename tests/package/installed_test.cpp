@@ -2,6 +2,7 @@
 // the launcher from a directory that has nothing to do with the game.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,16 +81,17 @@ public:
     std::string stateDirectory() const { return home() + "/.local/state"; }
     std::string gameDirectory() const { return stateDirectory() + "/velmorandia"; }
 
-    // |homeVariable| is HOME as the launcher gets it; empty, it is unset.
-    std::unique_ptr<Process> launch(const XServer& server, const std::string& name,
-                                    const std::string& homeVariable) const {
-        const Process::Environment environment = {
+    // |homeVariable| is HOME as the launcher gets it; empty, it is unset. |changes| set more.
+    std::unique_ptr<Process> launch(const XServer& server, const std::string& name, const std::string& homeVariable,
+                                    const Process::Environment& changes = {}) const {
+        Process::Environment environment = {
             {"DISPLAY", server.display()},
             {"HOME", homeVariable},
             {"XDG_STATE_HOME", ""},
             {"ALLEGRO", ""},
             {"ALSA_CONFIG_PATH", base_.path() + "/asound.conf"},
         };
+        for (const auto& [variable, value] : changes) environment[variable] = value;
         return std::make_unique<Process>(base_.path() + "/play", elsewhere(), environment, output(name, "out"),
                                          output(name, "err"));
     }
@@ -170,6 +172,44 @@ TEST(InstalledGame, PlaysForAPlayerWithAFreshHome) {
     playToThePromptAndQuit({{server, *game, player.output("game", "err")}});
     expectThePlayersDirectory(player);
     EXPECT_EQ("", readFile(player.output("game", "out")));
+    // As the XDG base directories prescribe for a state directory the launcher makes.
+    const fs::perms mode = fs::status(player.stateDirectory()).permissions();
+    EXPECT_EQ(fs::perms::owner_all, mode) << "~/.local/state has mode " << std::oct << static_cast<int>(mode);
+}
+
+// A relative XDG_STATE_HOME is ignored, as the XDG base directories prescribe: the directory
+// is made in the home, not under the working directory. No display: the launch is all that counts.
+TEST(InstalledGame, IgnoresARelativeStateHome) {
+    XServer server;
+    Player player;
+    player.launch(server, "game", player.home(), {{"XDG_STATE_HOME", "state"}, {"DISPLAY", ""}})->wait(20s);
+    EXPECT_EQ("", sortedEntries(player.elsewhere())) << "the directory was made under the working directory";
+    ASSERT_TRUE(fs::is_directory(player.gameDirectory())) << readFile(player.output("game", "err"));
+    EXPECT_EQ("inicio.wav logs velmorandia.dat ", sortedEntries(player.gameDirectory()));
+}
+
+// Ctrl-C while a first launch builds the player's directory under its temporary name: the copy
+// goes with it. The launcher's ln makes the copy's first link, then waits to be interrupted.
+TEST(InstalledGame, AnInterruptedFirstLaunchLeavesNoCopy) {
+    XServer server;
+    Player player;
+    const ScratchDirectory tools("tools");
+    std::ofstream(tools.path() + "/ln") << "#!/bin/sh\n/bin/ln \"$@\" || exit\nexec sleep 30\n";
+    Process::run("chmod 755 '" + tools.path() + "' '" + tools.path() + "/ln'");
+    const auto game =
+        player.launch(server, "game", player.home(), {{"PATH", tools.path() + ":" + std::getenv("PATH")}});
+    const auto copyLinking = [&] {
+        std::error_code absent;
+        for (const auto& copy : fs::directory_iterator(player.stateDirectory(), absent))
+            if (!fs::is_empty(copy.path(), absent)) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(copyLinking, 20s)) << readFile(player.output("game", "err"));
+    kill(-game->pid(), SIGINT);  // to the whole process group, as the terminal sends it
+    const ExitStatus status = game->wait(20s);
+    EXPECT_TRUE(status.exited) << describe(status);
+    EXPECT_EQ(1, status.code);
+    EXPECT_EQ("", sortedEntries(player.stateDirectory())) << "the interrupted launch left its copy";
 }
 
 TEST(InstalledGame, NamesItsWindowForTheDesktopEntry) {

@@ -16,9 +16,14 @@ namespace {
 // Initial-exec storage needs no allocation on first use, which matters inside malloc.
 __attribute__((tls_model("initial-exec"))) thread_local bool counted = false;
 long allocations = 0;  // written by the counted thread only
+long frees = 0;
 
 void note() {
     if (counted) allocations++;
+}
+
+void noteFree() {
+    if (counted) frees++;
 }
 }  // namespace
 
@@ -34,19 +39,25 @@ void noteAllocation(const volatile void*, std::size_t) {
     note();
 }
 
-// The sanitizer takes no malloc hook without a free hook.
-void ignoreFree(const volatile void*) {
+void noteDeallocation(const volatile void*) {
+    noteFree();
 }
 
 void watchAllocations() {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, ignoreFree) != 0;
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteDeallocation) != 0;
     if (!installed) std::abort();
 }
 }  // namespace
 #else
-// malloc and its kin, defined below, see every allocation from the start.
+// malloc, free and their kin, defined below, see every allocation from the start.
 namespace {
 void watchAllocations() {
+}
+
+// A block made, not a call that failed.
+void* noted(void* block) {
+    if (block) note();
+    return block;
 }
 }  // namespace
 
@@ -54,26 +65,31 @@ extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* block, std::size_t size);
+void __libc_free(void* block);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 void* malloc(std::size_t size) {
-    note();
-    return __libc_malloc(size);
+    return noted(__libc_malloc(size));
 }
 
 void* calloc(std::size_t count, std::size_t size) {
-    note();
-    return __libc_calloc(count, size);
+    return noted(__libc_calloc(count, size));
 }
 
+// A new block for the old one, which it frees; with no size, it only frees.
 void* realloc(void* block, std::size_t size) {
-    note();
-    return __libc_realloc(block, size);
+    void* moved = __libc_realloc(block, size);
+    if (block && (moved || size == 0)) noteFree();
+    return noted(moved);
+}
+
+void free(void* block) {
+    if (block) noteFree();
+    __libc_free(block);
 }
 
 void* memalign(std::size_t alignment, std::size_t size) {
-    note();
-    return __libc_memalign(alignment, size);
+    return noted(__libc_memalign(alignment, size));
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) {
@@ -95,5 +111,9 @@ void countThisThread() {
 
 long count() {
     return allocations;
+}
+
+long held() {
+    return allocations - frees;
 }
 }  // namespace allocation_counter
