@@ -25,9 +25,11 @@ namespace {
 
 const char* const REFUSAL_START = "velmorandia: ";
 
-// package.install notes which launcher it installed: the system's, or one in a scratch root.
+// package.install notes which launcher it installed: the system's, or one in a scratch root. The
+// other architectures' installs note theirs in the directory that VELMORANDIA_PACKAGE_DIR names.
 std::string installedLauncher() {
-    std::string launcher = readFile(VELMORANDIA_PACKAGE_DIR "/launcher");
+    const char* const directory = std::getenv("VELMORANDIA_PACKAGE_DIR");
+    std::string launcher = readFile(std::string(directory ? directory : VELMORANDIA_PACKAGE_DIR) + "/launcher");
     launcher.erase(launcher.find_last_not_of('\n') + 1);
     return launcher;
 }
