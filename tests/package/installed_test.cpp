@@ -26,9 +26,11 @@ namespace {
 
 const char* const REFUSAL_START = "velmorandia: ";
 
-// package.install notes which launcher it installed: the system's, or one in a scratch root.
+// package.install notes which launcher it installed: the system's, or one in a scratch root. The
+// other architectures' installs note theirs in the directory that VELMORANDIA_PACKAGE_DIR names.
 std::string installedLauncher() {
-    std::string launcher = readFile(VELMORANDIA_PACKAGE_DIR "/launcher");
+    const char* const directory = std::getenv("VELMORANDIA_PACKAGE_DIR");
+    std::string launcher = readFile(std::string(directory ? directory : VELMORANDIA_PACKAGE_DIR) + "/launcher");
     launcher.erase(launcher.find_last_not_of('\n') + 1);
     return launcher;
 }
@@ -250,6 +252,34 @@ TEST(InstalledGame, TwoLaunchesAtOnceBothPlay) {
     playToThePromptAndQuit(
         {{first, *one, player.output("one", "err")}, {second, *other, player.output("other", "err")}});
     expectThePlayersDirectory(player);
+}
+
+// Which package holds the installed datafile, as dpkg says.
+std::string ownerOfTheDatafile() {
+    return Process::output("dpkg-query --search '" + installedGameFiles() + "/velmorandia.dat' | cut -d: -f1");
+}
+
+// VELMORANDIA_UPGRADE, when set, is the command that upgrades the installed single package of
+// old to the game and its data package: a player's directory made before still plays after.
+TEST(Upgrade, KeepsThePlayersDirectoryWorking) {
+    const char* const upgrade = std::getenv("VELMORANDIA_UPGRADE");
+    if (upgrade == nullptr) GTEST_SKIP() << "no upgrade to make: VELMORANDIA_UPGRADE is unset";
+    XServer server;
+    Player player;
+    const auto before = player.launch(server, "before");
+    playToThePromptAndQuit({{server, *before, player.output("before", "err")}});
+    const std::string log = player.gameDirectory() + "/logs/velmorandia.log";
+    std::ofstream(log, std::ios::app) << "de la partida de antes\n";
+    ASSERT_EQ("velmorandia\n", ownerOfTheDatafile());
+
+    Process::run(upgrade);
+    EXPECT_EQ("velmorandia-data\n", ownerOfTheDatafile());
+    for (const char* file : {"velmorandia.dat", "inicio.wav"})
+        EXPECT_TRUE(fs::exists(player.gameDirectory() + "/" + file)) << "the upgrade broke the link to " << file;
+    const auto after = player.launch(server, "after");
+    playToThePromptAndQuit({{server, *after, player.output("after", "err")}});
+    expectThePlayersDirectory(player);
+    EXPECT_EQ("de la partida de antes\n", readFile(log));
 }
 
 struct Refusal {
