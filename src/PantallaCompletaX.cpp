@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "velmorandia_icono.h"
@@ -250,12 +251,17 @@ void presentarMientrasDure() {
 }
 
 // Signals are the main thread's to take (the program's own handlers leave its waits).
-void arrancarPresentador() {
+bool arrancarPresentador() {
     sigset_t todas, antes;
     sigfillset(&todas);
     pthread_sigmask(SIG_BLOCK, &todas, &antes);
-    modo->presentador = std::thread(presentarMientrasDure);
+    try {
+        modo->presentador = std::thread(presentarMientrasDure);
+    } catch (const std::system_error&) {
+        // No thread: the library's own driver, next in the list, shows the game instead.
+    }
     pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+    return modo->presentador.joinable();
 }
 
 void pararPresentador() {
@@ -417,7 +423,11 @@ bool crearCuadros() {
     return true;
 }
 
+// Also on a failed start, when the presenter, if it runs, has had nothing to do.
 void liberarModo() {
+    if (modo->presentador.joinable()) {
+        pararPresentador();
+    }
     Display* x = _xwin.display;
     if (modo->destino != None) XRenderFreePicture(x, modo->destino);
     if (modo->origen != None) XRenderFreePicture(x, modo->origen);
@@ -467,7 +477,7 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     modo->ancho = ancho;
     modo->alto = alto;
     BITMAP* pantalla = nullptr;
-    if (crearImagenCompartida() && crearCuadros()) {
+    if (crearImagenCompartida() && crearCuadros() && arrancarPresentador()) {
         pantalla = crearPantalla();
     }
     if (!pantalla) {
@@ -482,7 +492,6 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     _xwin_window_redrawer = alExponerse;
     modo->conversorDeLaBiblioteca = XESetWireToEvent(_xwin.display, ConfigureNotify, alConfigurarse);
     mostrarVentana(monitor);
-    arrancarPresentador();
     XUNLOCK();
     return pantalla;
 }
@@ -499,6 +508,10 @@ void terminar(BITMAP* /*pantalla*/) {
 }  // namespace
 
 void PantallaCompletaX::registrar(const char* titulo) {
+    // Other system drivers (the configuration may name one) have neither the X display nor its list.
+    if (system_driver->id != SYSTEM_XWINDOWS) {
+        return;
+    }
     tituloVentana = titulo;
     controlador.id = AL_ID('V', 'E', 'L', 'X');
     controlador.name = controlador.desc = controlador.ascii_name = "X11 pantalla completa escalada";
