@@ -168,6 +168,12 @@ Rectangulo ajustar(int ancho, int alto) {
     return r;
 }
 
+// Rounded, not cut as XDoubleToFixed cuts: the error grows with the distance
+// from the corner, and at 4K a cut shifts the bottom right by a tenth of a pixel.
+XFixed fijo(double valor) {
+    return static_cast<XFixed>(std::lround(valor * 65536));
+}
+
 // A new window size: the drawing window follows it, and the scale with it. Under the library's lock.
 bool seguirALaVentana() {
     const int ancho = modo->anchoVentana;
@@ -181,9 +187,9 @@ bool seguirALaVentana() {
     modo->ajuste = ajustar(ancho, alto);
     const bool exacto = modo->ajuste.ancho == modo->ancho && modo->ajuste.alto == modo->alto;
     XTransform escala{};
-    escala.matrix[0][0] = XDoubleToFixed(static_cast<double>(modo->ancho) / modo->ajuste.ancho);
-    escala.matrix[1][1] = XDoubleToFixed(static_cast<double>(modo->alto) / modo->ajuste.alto);
-    escala.matrix[2][2] = XDoubleToFixed(1);
+    escala.matrix[0][0] = fijo(static_cast<double>(modo->ancho) / modo->ajuste.ancho);
+    escala.matrix[1][1] = fijo(static_cast<double>(modo->alto) / modo->ajuste.alto);
+    escala.matrix[2][2] = fijo(1);
     XRenderSetPictureTransform(_xwin.display, modo->origen, &escala);
     // At scale 1 each pixel is copied as it is; otherwise the smooth filter keeps fractions from shimmering.
     XRenderSetPictureFilter(_xwin.display, modo->origen, exacto ? FilterNearest : FilterBilinear, nullptr, 0);
