@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -68,6 +69,8 @@ struct Modo {
     std::condition_variable hayTrabajo;
     bool pedido = false, recomponer = false, fin = false;
     std::thread presentador;
+    std::atomic<long> presentes{0};
+    std::atomic<long long> nanosegundos{0};
 };
 
 GFX_DRIVER controlador;
@@ -211,6 +214,7 @@ void componer(int arriba, int abajo) {
 // Copies what was drawn since the last time into the shared image, whole
 // frames only, and asks the server to show it.
 void presentar(bool todo) {
+    const auto inicio = std::chrono::steady_clock::now();
     XLOCK();
     todo = seguirALaVentana() || todo;
     int arriba, abajo;
@@ -239,9 +243,12 @@ void presentar(bool todo) {
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
     XSync(_xwin.display, False);
+    modo->presentes++;
+    modo->nanosegundos += std::chrono::nanoseconds(std::chrono::steady_clock::now() - inicio).count();
 }
 
 void presentarMientrasDure() {
+    pthread_setname_np(pthread_self(), "presentador");
     std::unique_lock<std::mutex> aviso(modo->aviso);
     for (;;) {
         modo->hayTrabajo.wait(aviso, [] { return modo->pedido || modo->fin; });
@@ -528,6 +535,13 @@ void PantallaCompletaX::registrar(const char* titulo) {
     _unix_register_gfx_driver(controlador.id, &controlador, TRUE, TRUE);
 }
 
-Window PantallaCompletaX::ventana() {
+unsigned long PantallaCompletaX::ventana() {
     return modo ? _xwin.wm_window : None;
+}
+
+PantallaCompletaX::Presentaciones PantallaCompletaX::presentaciones() {
+    if (!modo) {
+        return {0, 0};
+    }
+    return {modo->presentes, static_cast<double>(modo->nanosegundos) / 1e6};
 }
