@@ -405,16 +405,20 @@ bool crearImagenCompartida() {
     if (modo->segmento.shmid == -1) {
         return false;
     }
-    modo->segmento.shmaddr = modo->imagen->data = static_cast<char*>(shmat(modo->segmento.shmid, nullptr, 0));
-    modo->segmento.readOnly = True;
-    const bool unido = modo->segmento.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(x, &modo->segmento);
+    void* direccion = shmat(modo->segmento.shmid, nullptr, 0);
+    const bool unida = reinterpret_cast<intptr_t>(direccion) != -1;
+    if (unida) {
+        modo->segmento.shmaddr = modo->imagen->data = static_cast<char*>(direccion);
+        modo->segmento.readOnly = True;
+    }
+    const bool compartida = unida && XShmAttach(x, &modo->segmento);
     XSync(x, False);
     // Gone with the last of the two that use it, even after kill -9.
     shmctl(modo->segmento.shmid, IPC_RMID, nullptr);
-    if (!unido) {
+    if (!compartida) {
         modo->segmento.shmaddr = nullptr;
     }
-    return unido && modo->imagen->bits_per_pixel == 32;
+    return compartida && modo->imagen->bits_per_pixel == 32;
 }
 
 bool crearCuadros() {
@@ -451,7 +455,7 @@ void liberarModo() {
         XSync(x, False);
     }
     if (modo->imagen) {
-        if (modo->imagen->data && modo->imagen->data != reinterpret_cast<char*>(-1)) shmdt(modo->imagen->data);
+        if (modo->imagen->data) shmdt(modo->imagen->data);
         XDestroyImage(modo->imagen);
     }
     delete modo;
@@ -476,7 +480,7 @@ BITMAP* crearPantalla() {
     _rgb_b_shift_32 = 0;
     controlador.w = modo->ancho;
     controlador.h = modo->alto;
-    controlador.vid_mem = modo->ancho * modo->alto * static_cast<long>(sizeof(uint32_t));
+    controlador.vid_mem = static_cast<long>(modo->ancho) * modo->alto * static_cast<long>(sizeof(uint32_t));
     return pantalla;
 }
 
