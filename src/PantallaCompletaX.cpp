@@ -38,6 +38,19 @@ using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
 
 struct Rectangulo {
     int x, y, ancho, alto;
+
+    bool vacio() const { return ancho <= 0 || alto <= 0; }
+    // The smallest rectangle that holds both.
+    Rectangulo unido(const Rectangulo& o) const {
+        if (o.vacio()) return *this;
+        if (vacio()) return o;
+        const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+        return {x0, y0, std::max(x + ancho, o.x + o.ancho) - x0, std::max(y + alto, o.y + o.alto) - y0};
+    }
+    Rectangulo cortado(const Rectangulo& o) const {
+        const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+        return {x0, y0, std::min(x + ancho, o.x + o.ancho) - x0, std::min(y + alto, o.y + o.alto) - y0};
+    }
 };
 
 // Everything of the mode that is set; one mode at a time, as the library has one screen.
@@ -67,7 +80,8 @@ struct Modo {
 
     std::mutex aviso;
     std::condition_variable hayTrabajo;
-    bool pedido = false, recomponer = false, fin = false;
+    bool pedido = false, fin = false;
+    Rectangulo expuesto{};  // of the window, since the last present
     std::thread presentador;
     std::atomic<long> presentes{0};
     std::atomic<long long> nanosegundos{0};
@@ -88,11 +102,11 @@ void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos,
 
 // --- The drawing thread's side: the screen bitmap's hooks. ---
 
-void avisarAlPresentador(bool todo) {
+void avisarAlPresentador(const Rectangulo& expuesto = {}) {
     {
         std::lock_guard<std::mutex> aviso(modo->aviso);
         modo->pedido = true;
-        modo->recomponer = modo->recomponer || todo;
+        modo->expuesto = modo->expuesto.unido(expuesto);
     }
     modo->hayTrabajo.notify_one();
 }
@@ -108,7 +122,7 @@ void terminarDibujo() {
         const bool dibujado = modo->filaInferior > modo->filaSuperior;
         modo->dibujo.unlock();
         if (dibujado) {
-            avisarAlPresentador(false);
+            avisarAlPresentador();
         }
     }
 }
@@ -144,16 +158,17 @@ void soltar(BITMAP* /*bitmap*/) {
 
 Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     const Bool resultado = modo->conversorDeLaBiblioteca(pantalla, evento, enCable);
-    if (resultado && evento->xconfigure.window == _xwin.wm_window) {
-        modo->anchoVentana = evento->xconfigure.width;
-        modo->altoVentana = evento->xconfigure.height;
-        avisarAlPresentador(true);
+    const XConfigureEvent& c = evento->xconfigure;
+    if (resultado && c.window == _xwin.wm_window && (c.width != modo->anchoVentana || c.height != modo->altoVentana)) {
+        modo->anchoVentana = c.width;
+        modo->altoVentana = c.height;
+        avisarAlPresentador();
     }
     return resultado;
 }
 
-void alExponerse(int /*x*/, int /*y*/, int /*ancho*/, int /*alto*/) {
-    avisarAlPresentador(true);
+void alExponerse(int x, int y, int ancho, int alto) {
+    avisarAlPresentador({x, y, ancho, alto});
 }
 
 // --- The presenter's thread. ---
@@ -177,7 +192,8 @@ XFixed fijo(double valor) {
     return static_cast<XFixed>(std::lround(valor * 65536));
 }
 
-// A new window size: the drawing window follows it, and the scale with it. Under the library's lock.
+// A new window size: the drawing window follows it, and the scale with it;
+// true when it changed. Under the library's lock.
 bool seguirALaVentana() {
     const int ancho = modo->anchoVentana;
     const int alto = modo->altoVentana;
@@ -199,24 +215,36 @@ bool seguirALaVentana() {
     return true;
 }
 
-// The rows [arriba, abajo) of the picture as the window shows them, with the filter's one row around.
-void componer(int arriba, int abajo) {
+// The rows [arriba, abajo) of the picture where the window shows them, with the filter's one row around.
+Rectangulo filasEnLaVentana(int arriba, int abajo) {
     const Rectangulo& a = modo->ajuste;
+    if (abajo <= arriba) {
+        return {};
+    }
     const double escala = static_cast<double>(a.alto) / modo->alto;
-    const int desde = std::max(0, static_cast<int>(std::floor((arriba - 1) * escala)));
-    const int hasta = std::min(a.alto, static_cast<int>(std::ceil((abajo + 1) * escala)));
-    if (hasta > desde) {
-        XRenderComposite(_xwin.display, PictOpSrc, modo->origen, None, modo->destino, 0, desde, 0, 0, a.x, a.y + desde,
-                         a.ancho, hasta - desde);
+    const int desde = static_cast<int>(std::floor((arriba - 1) * escala));
+    const int hasta = static_cast<int>(std::ceil((abajo + 1) * escala));
+    return Rectangulo{a.x, a.y + desde, a.ancho, hasta - desde}.cortado(a);
+}
+
+// |zona| of the window, where the picture covers it; the rest is the window's black background.
+void componer(const Rectangulo& zona) {
+    const Rectangulo& a = modo->ajuste;
+    const Rectangulo r = zona.cortado(a);
+    if (!r.vacio()) {
+        XRenderComposite(_xwin.display, PictOpSrc, modo->origen, None, modo->destino, r.x - a.x, r.y - a.y, 0, 0, r.x,
+                         r.y, r.ancho, r.alto);
     }
 }
 
 // Copies what was drawn since the last time into the shared image, whole
-// frames only, and asks the server to show it.
-void presentar(bool todo) {
+// frames only, and asks the server to show it with what was exposed.
+void presentar(Rectangulo expuesto) {
     const auto inicio = std::chrono::steady_clock::now();
     XLOCK();
-    todo = seguirALaVentana() || todo;
+    if (seguirALaVentana()) {
+        expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
+    }
     int arriba, abajo;
     {
         std::lock_guard<std::mutex> dibujo(modo->dibujo);
@@ -234,11 +262,7 @@ void presentar(bool todo) {
         XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, 0, arriba, 0, arriba, modo->ancho,
                      abajo - arriba, False);
     }
-    if (todo) {
-        componer(0, modo->alto);
-    } else if (abajo > arriba) {
-        componer(arriba, abajo);
-    }
+    componer(filasEnLaVentana(arriba, abajo).unido(expuesto));
     XUNLOCK();
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
@@ -255,10 +279,11 @@ void presentarMientrasDure() {
         if (modo->fin) {
             return;
         }
-        const bool todo = modo->recomponer;
-        modo->pedido = modo->recomponer = false;
+        const Rectangulo expuesto = modo->expuesto;
+        modo->pedido = false;
+        modo->expuesto = {};
         aviso.unlock();
-        presentar(todo);
+        presentar(expuesto);
         aviso.lock();
     }
 }
@@ -380,8 +405,10 @@ Bool esSuMapeo(Display* /*pantalla*/, XEvent* evento, XPointer /*datos*/) {
 void mostrarVentana(const Rectangulo& monitor) {
     Display* x = _xwin.display;
     const bool gestionada = hayGestorDeVentanas();
+    // Laid out at the size asked for, so that the server paints the window once, as it maps it.
     modo->anchoVentana = monitor.ancho;
     modo->altoVentana = monitor.alto;
+    seguirALaVentana();
     XMapRaised(x, _xwin.wm_window);
     if (!gestionada) {
         // Nobody else gives the focus; the window must be viewable to take it.
