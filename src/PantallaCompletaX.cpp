@@ -81,6 +81,9 @@ struct Modo {
     std::mutex aviso;
     std::condition_variable hayTrabajo;
     bool pedido = false, fin = false;
+    // Nothing is shown before the server first exposes the window: the first
+    // present then shows it all once, frames drawn until then included.
+    bool mostrada = false;
     Rectangulo expuesto{};  // of the window, since the last present
     std::thread presentador;
     std::atomic<long> presentes{0};
@@ -168,6 +171,10 @@ Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
 }
 
 void alExponerse(int x, int y, int ancho, int alto) {
+    {
+        std::lock_guard<std::mutex> aviso(modo->aviso);
+        modo->mostrada = true;
+    }
     avisarAlPresentador({x, y, ancho, alto});
 }
 
@@ -275,7 +282,7 @@ void presentarMientrasDure() {
     pthread_setname_np(pthread_self(), "presentador");
     std::unique_lock<std::mutex> aviso(modo->aviso);
     for (;;) {
-        modo->hayTrabajo.wait(aviso, [] { return modo->pedido || modo->fin; });
+        modo->hayTrabajo.wait(aviso, [] { return (modo->pedido && modo->mostrada) || modo->fin; });
         if (modo->fin) {
             return;
         }
