@@ -58,26 +58,26 @@ FirstLogo firstLogo(DATAFILE* datos, int screenWidth = 1024, int screenHeight = 
 }
 
 // Scaled, the filter blends the logo's edges with the black around it: shown
-// when the centre of nearly every opaque pixel that is not black shows a colour.
+// when, on three rows across it, the centre of nearly every opaque pixel that
+// is not black shows a colour. Three rows, not the whole logo: on a large
+// screen, grabbing it all again and again would keep the server from the game.
 bool shownScaled(Display* x, const FirstLogo& logo) {
     const int left = logo.left + static_cast<int>(logo.x * logo.scale);
-    const int top = logo.top + static_cast<int>(logo.y * logo.scale);
     const auto width = static_cast<unsigned>(std::ceil(logo.picture->w * logo.scale)) + 1;
-    const auto height = static_cast<unsigned>(std::ceil(logo.picture->h * logo.scale)) + 1;
-    XImage* grab = XGetImage(x, DefaultRootWindow(x), left, top, width, height, AllPlanes, ZPixmap);
-    if (!grab) return false;
     long opaque = 0, lit = 0;
-    for (int y = 0; y < logo.picture->h; y++) {
+    for (int y = logo.picture->h / 4; y < logo.picture->h; y += logo.picture->h / 4) {
+        const int row = logo.top + static_cast<int>((logo.y + y + 0.5) * logo.scale);
+        XImage* grab = XGetImage(x, DefaultRootWindow(x), left, row, width, 1, AllPlanes, ZPixmap);
+        if (!grab) return false;
         for (int px = 0; px < logo.picture->w; px++) {
             const int c = getpixel(logo.picture, px, y);
             if (c == MASK_COLOR_32 || (c & 0xffffff) == 0) continue;
             opaque++;
             const int gx = logo.left + static_cast<int>((logo.x + px + 0.5) * logo.scale) - left;
-            const int gy = logo.top + static_cast<int>((logo.y + y + 0.5) * logo.scale) - top;
-            if (XGetPixel(grab, gx, gy) & 0xffffff) lit++;
+            if (XGetPixel(grab, gx, 0) & 0xffffff) lit++;
         }
+        XDestroyImage(grab);
     }
-    XDestroyImage(grab);
     return lit >= opaque * 99 / 100;
 }
 
