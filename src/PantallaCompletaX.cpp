@@ -222,16 +222,38 @@ bool seguirALaVentana() {
     return true;
 }
 
-// The rows [arriba, abajo) of the picture where the window shows them, with the filter's one row around.
-Rectangulo filasEnLaVentana(int arriba, int abajo) {
+// |zona| of the picture where the window shows it, with the filter's one pixel around.
+Rectangulo enLaVentana(const Rectangulo& zona) {
     const Rectangulo& a = modo->ajuste;
-    if (abajo <= arriba) {
+    if (zona.vacio()) {
         return {};
     }
-    const double escala = static_cast<double>(a.alto) / modo->alto;
-    const int desde = static_cast<int>(std::floor((arriba - 1) * escala));
-    const int hasta = static_cast<int>(std::ceil((abajo + 1) * escala));
-    return Rectangulo{a.x, a.y + desde, a.ancho, hasta - desde}.cortado(a);
+    const double ex = static_cast<double>(a.ancho) / modo->ancho;
+    const double ey = static_cast<double>(a.alto) / modo->alto;
+    const int x0 = static_cast<int>(std::floor((zona.x - 1) * ex));
+    const int y0 = static_cast<int>(std::floor((zona.y - 1) * ey));
+    const int x1 = static_cast<int>(std::ceil((zona.x + zona.ancho + 1) * ex));
+    const int y1 = static_cast<int>(std::ceil((zona.y + zona.alto + 1) * ey));
+    return Rectangulo{a.x + x0, a.y + y0, x1 - x0, y1 - y0}.cortado(a);
+}
+
+// Copies into the shared image the part of the drawn rows that differs from
+// what it holds, which is what the server was last given; returns that part.
+Rectangulo copiarLoCambiado(int arriba, int abajo) {
+    Rectangulo cambiado{};
+    for (int fila = arriba; fila < abajo; fila++) {
+        const uint32_t* nueva = modo->memoria.get() + static_cast<ptrdiff_t>(fila) * modo->ancho;
+        auto* vista = reinterpret_cast<uint32_t*>(modo->imagen->data +
+                                                  static_cast<ptrdiff_t>(fila) * modo->imagen->bytes_per_line);
+        int desde = 0;
+        while (desde < modo->ancho && nueva[desde] == vista[desde]) desde++;
+        if (desde == modo->ancho) continue;
+        int hasta = modo->ancho;
+        while (nueva[hasta - 1] == vista[hasta - 1]) hasta--;
+        std::memcpy(vista + desde, nueva + desde, static_cast<size_t>(hasta - desde) * sizeof(uint32_t));
+        cambiado = cambiado.unido({desde, fila, hasta - desde, 1});
+    }
+    return cambiado;
 }
 
 // |zona| of the window, where the picture covers it; the rest is the window's black background.
@@ -252,24 +274,18 @@ void presentar(Rectangulo expuesto) {
     if (seguirALaVentana()) {
         expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
     }
-    int arriba, abajo;
+    Rectangulo cambiado;
     {
         std::lock_guard<std::mutex> dibujo(modo->dibujo);
-        arriba = modo->filaSuperior;
-        abajo = modo->filaInferior;
+        cambiado = copiarLoCambiado(modo->filaSuperior, modo->filaInferior);
         modo->filaSuperior = INT_MAX;
         modo->filaInferior = 0;
-        for (int fila = arriba; fila < abajo; fila++) {
-            std::memcpy(modo->imagen->data + static_cast<ptrdiff_t>(fila) * modo->imagen->bytes_per_line,
-                        modo->memoria.get() + static_cast<ptrdiff_t>(fila) * modo->ancho,
-                        static_cast<size_t>(modo->ancho) * sizeof(uint32_t));
-        }
     }
-    if (abajo > arriba) {
-        XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, 0, arriba, 0, arriba, modo->ancho,
-                     abajo - arriba, False);
+    if (!cambiado.vacio()) {
+        XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, cambiado.x, cambiado.y, cambiado.x,
+                     cambiado.y, cambiado.ancho, cambiado.alto, False);
     }
-    componer(filasEnLaVentana(arriba, abajo).unido(expuesto));
+    componer(enLaVentana(cambiado).unido(expuesto));
     XUNLOCK();
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
@@ -470,6 +486,8 @@ bool crearCuadros() {
     XRenderPictureAttributes atributos{};
     atributos.repeat = RepeatPad;
     modo->origen = XRenderCreatePicture(x, modo->copia, deLaCopia, CPRepeat, &atributos);
+    // A new pixmap holds anything; the shared image, new, holds black, as the memory screen does.
+    XShmPutImage(x, modo->copia, modo->contexto, modo->imagen, 0, 0, 0, 0, modo->ancho, modo->alto, False);
     modo->destino = XRenderCreatePicture(x, _xwin.window, deLaVentana, 0, nullptr);
     return true;
 }
