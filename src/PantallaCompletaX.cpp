@@ -70,6 +70,8 @@ struct Modo {
     // What the presenter last laid the picture out for, and where it put it.
     int anchoUsado = 0, altoUsado = 0;
     Rectangulo ajuste{};
+    // Until the first pixel that is not black, the window's black background shows the picture already.
+    bool soloNegro = true;
 
     // Held by the drawing thread from the first line of a drawing to its end,
     // or from acquire_bitmap to release_bitmap: the presenter copies whole frames.
@@ -284,8 +286,9 @@ void presentar(Rectangulo expuesto) {
     if (!cambiado.vacio()) {
         XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, cambiado.x, cambiado.y, cambiado.x,
                      cambiado.y, cambiado.ancho, cambiado.alto, False);
+        modo->soloNegro = false;
     }
-    componer(enLaVentana(cambiado).unido(expuesto));
+    componer(modo->soloNegro ? Rectangulo{} : enLaVentana(cambiado).unido(expuesto));
     XUNLOCK();
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
