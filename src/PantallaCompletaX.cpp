@@ -86,7 +86,8 @@ struct Modo {
     // Nothing is shown before the server first exposes the window: the first
     // present then shows it all once, frames drawn until then included.
     bool mostrada = false;
-    Rectangulo expuesto{};  // of the window, since the last present
+    bool tomarElFoco = false;  // where no window manager gives it
+    Rectangulo expuesto{};     // of the window, since the last present
     std::thread presentador;
     std::atomic<long> presentes{0};
     std::atomic<long long> nanosegundos{0};
@@ -172,7 +173,12 @@ Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     return resultado;
 }
 
+// On the library's input thread, under its lock.
 void alExponerse(int x, int y, int ancho, int alto) {
+    if (modo->tomarElFoco) {
+        modo->tomarElFoco = false;
+        XSetInputFocus(_xwin.display, _xwin.wm_window, RevertToParent, CurrentTime);
+    }
     {
         std::lock_guard<std::mutex> aviso(modo->aviso);
         modo->mostrada = true;
@@ -424,10 +430,6 @@ void describirVentana(const Rectangulo& monitor) {
     XMoveResizeWindow(x, v, monitor.x, monitor.y, monitor.ancho, monitor.alto);
 }
 
-Bool esSuMapeo(Display* /*pantalla*/, XEvent* evento, XPointer /*datos*/) {
-    return evento->type == MapNotify && evento->xmap.window == _xwin.wm_window;
-}
-
 void mostrarVentana(const Rectangulo& monitor) {
     Display* x = _xwin.display;
     const bool gestionada = hayGestorDeVentanas();
@@ -435,13 +437,9 @@ void mostrarVentana(const Rectangulo& monitor) {
     modo->anchoVentana = monitor.ancho;
     modo->altoVentana = monitor.alto;
     seguirALaVentana();
+    // Nobody else gives the focus: the window takes it once it is viewable, at its first exposure.
+    modo->tomarElFoco = !gestionada;
     XMapRaised(x, _xwin.wm_window);
-    if (!gestionada) {
-        // Nobody else gives the focus; the window must be viewable to take it.
-        XEvent mapeo;
-        XIfEvent(x, &mapeo, esSuMapeo, nullptr);
-        XSetInputFocus(x, _xwin.wm_window, RevertToParent, CurrentTime);
-    }
 }
 
 bool crearImagenCompartida() {
