@@ -1,5 +1,7 @@
 #include "PartidaUnica.h"
 
+#include "PantallaCompletaX.h"
+
 #include <allegro.h>
 #include <xalleg.h>
 
@@ -14,9 +16,11 @@ Window propia = None;
 Atom partida = None;
 Atom anuncio = None;
 
-// The top-level window the player sees: the one the library maps over the whole screen.
+// The top-level window the player sees: the game's own full-screen window, or
+// the library's where the game's driver could not start.
 Window ventanaVisible() {
-    return _xwin.fs_window;
+    const Window deLaPartida = PantallaCompletaX::ventana();
+    return deLaPartida != None ? deLaPartida : _xwin.fs_window;
 }
 
 // A time stamp of the server's, as the selection protocol asks for: that of a

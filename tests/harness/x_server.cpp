@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,4 +162,21 @@ bool XServer::windowSize(const std::string& windowId, int& width, int& height) c
     width = std::stoi(geometry.substr(w + 6));
     height = std::stoi(geometry.substr(h + 7));
     return true;
+}
+
+void XServer::addMonitor(const std::string& name, int x, int y, int width, int height, bool primary) const {
+    Display* display = static_cast<Display*>(connection_);
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(display, 0);
+    monitor->name = XInternAtom(display, name.c_str(), False);
+    monitor->x = x;
+    monitor->y = y;
+    monitor->width = width;
+    monitor->height = height;
+    // Any physical size: only the geometry counts here.
+    monitor->mwidth = width / 4;
+    monitor->mheight = height / 4;
+    monitor->primary = primary;
+    XRRSetMonitor(display, DefaultRootWindow(display), monitor);
+    XSync(display, False);
+    XRRFreeMonitors(monitor);
 }

@@ -37,6 +37,10 @@ public:
     void clickButton(const std::string& windowId) const;
     // The window's width and height; false when it is gone.
     bool windowSize(const std::string& windowId, int& width, int& height) const;
+    // Declares a RandR monitor over part of the screen, as a server with several outputs lists them.
+    void addMonitor(const std::string& name, int x, int y, int width, int height, bool primary) const;
+    // The tests' own connection, for what the commands cannot ask.
+    void* connection() const { return connection_; }
 
     // Of a private server only. Stops it (SIGSTOP): a client's call that
     // waits for an answer blocks until resume(). No screenshot meanwhile.
