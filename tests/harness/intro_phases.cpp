@@ -1,5 +1,6 @@
 #include "intro_phases.h"
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -35,7 +36,7 @@ bool showsPrompt(const Image& screen, const IntroPictures& intro) {
     return screen.contains(intro.prompt, box.x, box.y);
 }
 
-FullColourTitle fullColourTitle(const Image& screen, const IntroPictures& intro) {
+FullColourTitle fullColourTitle(const Image& screen, const IntroPictures& intro, int tolerance) {
     const Image& title = intro.title;
     const Area area = intro.titleArea();
     FullColourTitle pixels;
@@ -47,7 +48,11 @@ FullColourTitle fullColourTitle(const Image& screen, const IntroPictures& intro)
                 intro.promptBox().contains(sx, sy))
                 continue;
             pixels.opaque++;
-            if (screen.at(sx, sy) != title.at(x, y)) pixels.wrong++;
+            const Rgb seen = screen.at(sx, sy);
+            const Rgb expected = title.at(x, y);
+            if (std::abs(seen.r - expected.r) + std::abs(seen.g - expected.g) + std::abs(seen.b - expected.b) >
+                tolerance)
+                pixels.wrong++;
         }
     return pixels;
 }

@@ -1,5 +1,6 @@
 #include "x_server.h"
 
+#include <X11/Xauth.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -47,13 +48,40 @@ XServer::XServer(int width, int height) {
     connect();
 }
 
-XServer::XServer(const std::string& display) : display_(display) {
+XServer::XServer(const std::string& display, const std::string& authority) : display_(display), authority_(authority) {
     connect();
 }
 
+namespace {
+// The first cookie of an Xauthority file, to be given to the library's next connection.
+void useCookieOf(const std::string& authority) {
+    FILE* file = fopen(authority.c_str(), "rb");
+    if (!file) throw std::runtime_error("cannot read " + authority);
+    Xauth* entry = XauReadAuth(file);
+    fclose(file);
+    if (!entry) throw std::runtime_error("no cookie in " + authority);
+    XSetAuthorization(entry->name, entry->name_length, entry->data, entry->data_length);
+    XauDisposeAuth(entry);
+}
+}  // namespace
+
 void XServer::connect() {
+    if (!authority_.empty()) useCookieOf(authority_);
     connection_ = XOpenDisplay(display_.c_str());
+    if (!authority_.empty()) XSetAuthorization(nullptr, 0, nullptr, 0);  // back to XAUTHORITY for others
     if (!connection_) throw std::runtime_error("cannot connect to " + display_);
+}
+
+std::string XServer::clientEnvironment() const {
+    return "DISPLAY=" + display_ + (authority_.empty() ? "" : " XAUTHORITY='" + authority_ + "'") + " ";
+}
+
+int XServer::width() const {
+    return DisplayWidth(static_cast<Display*>(connection_), 0);
+}
+
+int XServer::height() const {
+    return DisplayHeight(static_cast<Display*>(connection_), 0);
 }
 
 XServer::~XServer() {
@@ -115,7 +143,7 @@ Image XServer::screenshot() const {
 }
 
 void XServer::xdotool(const std::string& arguments) const {
-    Process::run("DISPLAY=" + display_ + " xdotool " + arguments);
+    Process::run(clientEnvironment() + "xdotool " + arguments);
 }
 
 void XServer::holdKey(const std::string& keysym, int milliseconds) const {
@@ -132,8 +160,12 @@ void XServer::keyUp(const std::string& keysym) const {
     xdotool("keyup " + keysym);
 }
 
+void XServer::type(const std::string& text) const {
+    xdotool("type --delay 20 '" + text + "'");
+}
+
 std::string XServer::findWindows(const std::string& windowClass) const {
-    return Process::output("DISPLAY=" + display_ + " xdotool search --onlyvisible --class " + windowClass);
+    return Process::output(clientEnvironment() + "xdotool search --onlyvisible --class " + windowClass);
 }
 
 void XServer::clickButton(const std::string& windowId) const {
@@ -144,11 +176,24 @@ void XServer::clickButton(const std::string& windowId) const {
 
 bool XServer::windowSize(const std::string& windowId, int& width, int& height) const {
     const std::string geometry =
-        Process::output("DISPLAY=" + display_ + " xdotool getwindowgeometry --shell " + windowId + " 2>/dev/null");
+        Process::output(clientEnvironment() + "xdotool getwindowgeometry --shell " + windowId + " 2>/dev/null");
     const size_t w = geometry.find("WIDTH=");
     const size_t h = geometry.find("HEIGHT=");
     if (w == std::string::npos || h == std::string::npos) return false;
     width = std::stoi(geometry.substr(w + 6));
     height = std::stoi(geometry.substr(h + 7));
     return true;
+}
+
+std::string XServer::properties(const std::string& windowId, const std::string& names) const {
+    const std::string window = windowId.empty() ? "-root" : "-id " + windowId;
+    return Process::output(clientEnvironment() + "xprop " + window + " " + names + " 2>&1");
+}
+
+unsigned long XServer::focusedWindow() const {
+    Display* x = static_cast<Display*>(connection_);
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(x, &focus, &revertTo);
+    return focus == PointerRoot ? None : focus;
 }

@@ -14,13 +14,19 @@ public:
     XServer();
     // A private Xvfb of another size, at depth 24.
     XServer(int width, int height);
-    // Attaches to a display that another process runs; leaves it running.
-    explicit XServer(const std::string& display);
+    // Attaches to a display that another process runs; leaves it running. |authority| is
+    // the Xauthority file that the display asks a client for, none when empty.
+    explicit XServer(const std::string& display, const std::string& authority = "");
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; }
+    const std::string& authority() const { return authority_; }
+    // What a shell command puts before a client so that it reaches this server.
+    std::string clientEnvironment() const;
+    int width() const;
+    int height() const;
 
     // Not thread-safe: one caller at a time (see ScreenRecording).
     Image screenshot() const;
@@ -28,12 +34,19 @@ public:
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
     void pressKey(const std::string& keysym) const;
     void keyUp(const std::string& keysym) const;
+    // Types |text| key by key as a keyboard types it.
+    void type(const std::string& text) const;
     // Ids of the mapped windows whose class is |windowClass|, empty when none.
     std::string findWindows(const std::string& windowClass) const;
     // Clicks the first button of a message box made by xmessage: bottom left.
     void clickButton(const std::string& windowId) const;
     // The window's width and height; false when it is gone.
     bool windowSize(const std::string& windowId, int& width, int& height) const;
+    // xprop's lines for the properties |names| (all of them when empty) of a window, or of
+    // the root window when |windowId| is empty.
+    std::string properties(const std::string& windowId, const std::string& names = "") const;
+    // The window that has the keyboard focus (XGetInputFocus), 0 when none has.
+    unsigned long focusedWindow() const;
 
     // Of a private server only. Stops it (SIGSTOP): a client's call that
     // waits for an answer blocks until resume(). No screenshot meanwhile.
@@ -50,6 +63,7 @@ private:
 
     pid_t pid_ = -1;
     std::string display_;
+    std::string authority_;
     void* connection_ = nullptr;
 };
 
