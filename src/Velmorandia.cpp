@@ -9,6 +9,8 @@
 
 #ifdef ALLEGRO_WITH_XWINDOWS
 #include <xalleg.h>
+
+#include "PantallaCompletaX.h"
 #endif
 #ifndef _WIN32
 #include "ConexionX.h"
@@ -68,6 +70,9 @@ int Velmorandia::main() {
         if (allegro_init() != 0) {
             throw falloDeLaBiblioteca("No se puede iniciar la biblioteca Allegro");
         }
+#ifdef ALLEGRO_WITH_XWINDOWS
+        PantallaCompletaX::registrar("Velmorandia");
+#endif
 #ifndef _WIN32
         ConexionX::vigilar(escribirPantallaPerdida);
 #endif

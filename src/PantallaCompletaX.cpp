@@ -1,0 +1,527 @@
+#include "PantallaCompletaX.h"
+
+#include <allegro.h>
+#include <xalleg.h>
+// After the library's headers, which the X headers' names would otherwise clash with.
+#include <X11/Xatom.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/Xrender.h>
+#include <pthread.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <condition_variable>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "velmorandia_icono.h"
+
+// The hook on the X library's conversion of events; its header defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
+namespace {
+using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
+
+struct Rectangulo {
+    int x, y, ancho, alto;
+};
+
+// Everything of the mode that is set; one mode at a time, as the library has one screen.
+struct Modo {
+    int ancho = 0, alto = 0;
+    std::unique_ptr<uint32_t[]> memoria;
+    XImage* imagen = nullptr;
+    XShmSegmentInfo segmento{};
+    Pixmap copia = None;
+    GC contexto = None;
+    Picture origen = None, destino = None;
+    void (*redibujadorDeLaBiblioteca)(int, int, int, int) = nullptr;
+    ConversorDeEventos conversorDeLaBiblioteca = nullptr;
+
+    // The window's size, as the window manager last configured it (any thread that reads events).
+    std::atomic<int> anchoVentana{0}, altoVentana{0};
+    // What the presenter last laid the picture out for, and where it put it.
+    int anchoUsado = 0, altoUsado = 0;
+    Rectangulo ajuste{};
+
+    // Held by the drawing thread from the first line of a drawing to its end,
+    // or from acquire_bitmap to release_bitmap: the presenter copies whole frames.
+    std::mutex dibujo;
+    int profundidad = 0;
+    bool enOperacion = false;
+    int filaSuperior = INT_MAX, filaInferior = 0;  // the rows drawn since the last copy
+
+    std::mutex aviso;
+    std::condition_variable hayTrabajo;
+    bool pedido = false, recomponer = false, fin = false;
+    std::thread presentador;
+};
+
+GFX_DRIVER controlador;
+const char* tituloVentana = "";
+Modo* modo = nullptr;
+
+Atom atomo(const char* nombre) {
+    return XInternAtom(_xwin.display, nombre, False);
+}
+
+void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos, int elementos) {
+    XChangeProperty(_xwin.display, _xwin.wm_window, propiedad, tipo, formato, PropModeReplace,
+                    static_cast<const unsigned char*>(datos), elementos);
+}
+
+// --- The drawing thread's side: the screen bitmap's hooks. ---
+
+void avisarAlPresentador(bool todo) {
+    {
+        std::lock_guard<std::mutex> aviso(modo->aviso);
+        modo->pedido = true;
+        modo->recomponer = modo->recomponer || todo;
+    }
+    modo->hayTrabajo.notify_one();
+}
+
+void empezarDibujo() {
+    if (modo->profundidad++ == 0) {
+        modo->dibujo.lock();
+    }
+}
+
+void terminarDibujo() {
+    if (--modo->profundidad == 0) {
+        const bool dibujado = modo->filaInferior > modo->filaSuperior;
+        modo->dibujo.unlock();
+        if (dibujado) {
+            avisarAlPresentador(false);
+        }
+    }
+}
+
+uintptr_t escribirFila(BITMAP* bitmap, int linea) {
+    if (!modo->enOperacion) {
+        modo->enOperacion = true;
+        empezarDibujo();
+    }
+    const int fila = linea + bitmap->y_ofs;
+    modo->filaSuperior = std::min(modo->filaSuperior, fila);
+    modo->filaInferior = std::max(modo->filaInferior, fila + 1);
+    return reinterpret_cast<uintptr_t>(bitmap->line[linea]);
+}
+
+// The library ends every drawing on a bitmap with this.
+void terminarEscritura(BITMAP* /*bitmap*/) {
+    if (modo->enOperacion) {
+        modo->enOperacion = false;
+        terminarDibujo();
+    }
+}
+
+void adquirir(BITMAP* /*bitmap*/) {
+    empezarDibujo();
+}
+
+void soltar(BITMAP* /*bitmap*/) {
+    terminarDibujo();
+}
+
+// --- The events: the library's input thread reads them; these hooks see the two the presenter needs. ---
+
+Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
+    const Bool resultado = modo->conversorDeLaBiblioteca(pantalla, evento, enCable);
+    if (resultado && evento->xconfigure.window == _xwin.wm_window) {
+        modo->anchoVentana = evento->xconfigure.width;
+        modo->altoVentana = evento->xconfigure.height;
+        avisarAlPresentador(true);
+    }
+    return resultado;
+}
+
+void alExponerse(int /*x*/, int /*y*/, int /*ancho*/, int /*alto*/) {
+    avisarAlPresentador(true);
+}
+
+// --- The presenter's thread. ---
+
+// The largest rectangle of the picture's shape inside the window, centred.
+Rectangulo ajustar(int ancho, int alto) {
+    Rectangulo r{0, 0, ancho, alto};
+    if (static_cast<long>(ancho) * modo->alto <= static_cast<long>(alto) * modo->ancho) {
+        r.alto = static_cast<int>((static_cast<long>(ancho) * modo->alto + modo->ancho / 2) / modo->ancho);
+    } else {
+        r.ancho = static_cast<int>((static_cast<long>(alto) * modo->ancho + modo->alto / 2) / modo->alto);
+    }
+    r.x = (ancho - r.ancho) / 2;
+    r.y = (alto - r.alto) / 2;
+    return r;
+}
+
+// A new window size: the drawing window follows it, and the scale with it. Under the library's lock.
+bool seguirALaVentana() {
+    const int ancho = modo->anchoVentana;
+    const int alto = modo->altoVentana;
+    if (ancho == modo->anchoUsado && alto == modo->altoUsado) {
+        return false;
+    }
+    modo->anchoUsado = ancho;
+    modo->altoUsado = alto;
+    XResizeWindow(_xwin.display, _xwin.window, ancho, alto);
+    modo->ajuste = ajustar(ancho, alto);
+    const bool exacto = modo->ajuste.ancho == modo->ancho && modo->ajuste.alto == modo->alto;
+    XTransform escala{};
+    escala.matrix[0][0] = XDoubleToFixed(static_cast<double>(modo->ancho) / modo->ajuste.ancho);
+    escala.matrix[1][1] = XDoubleToFixed(static_cast<double>(modo->alto) / modo->ajuste.alto);
+    escala.matrix[2][2] = XDoubleToFixed(1);
+    XRenderSetPictureTransform(_xwin.display, modo->origen, &escala);
+    // At scale 1 each pixel is copied as it is; otherwise the smooth filter keeps fractions from shimmering.
+    XRenderSetPictureFilter(_xwin.display, modo->origen, exacto ? FilterNearest : FilterBilinear, nullptr, 0);
+    return true;
+}
+
+// The rows [arriba, abajo) of the picture as the window shows them, with the filter's one row around.
+void componer(int arriba, int abajo) {
+    const Rectangulo& a = modo->ajuste;
+    const double escala = static_cast<double>(a.alto) / modo->alto;
+    const int desde = std::max(0, static_cast<int>(std::floor((arriba - 1) * escala)));
+    const int hasta = std::min(a.alto, static_cast<int>(std::ceil((abajo + 1) * escala)));
+    if (hasta > desde) {
+        XRenderComposite(_xwin.display, PictOpSrc, modo->origen, None, modo->destino, 0, desde, 0, 0, a.x, a.y + desde,
+                         a.ancho, hasta - desde);
+    }
+}
+
+// Copies what was drawn since the last time into the shared image, whole
+// frames only, and asks the server to show it.
+void presentar(bool todo) {
+    XLOCK();
+    todo = seguirALaVentana() || todo;
+    int arriba, abajo;
+    {
+        std::lock_guard<std::mutex> dibujo(modo->dibujo);
+        arriba = modo->filaSuperior;
+        abajo = modo->filaInferior;
+        modo->filaSuperior = INT_MAX;
+        modo->filaInferior = 0;
+        for (int fila = arriba; fila < abajo; fila++) {
+            std::memcpy(modo->imagen->data + static_cast<ptrdiff_t>(fila) * modo->imagen->bytes_per_line,
+                        modo->memoria.get() + static_cast<ptrdiff_t>(fila) * modo->ancho,
+                        static_cast<size_t>(modo->ancho) * sizeof(uint32_t));
+        }
+    }
+    if (abajo > arriba) {
+        XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, 0, arriba, 0, arriba, modo->ancho,
+                     abajo - arriba, False);
+    }
+    if (todo) {
+        componer(0, modo->alto);
+    } else if (abajo > arriba) {
+        componer(arriba, abajo);
+    }
+    XUNLOCK();
+    // Until the server has shown this one, frames drawn meanwhile only add up
+    // their rows: the game never waits for the server, the server never falls behind.
+    XSync(_xwin.display, False);
+}
+
+void presentarMientrasDure() {
+    std::unique_lock<std::mutex> aviso(modo->aviso);
+    for (;;) {
+        modo->hayTrabajo.wait(aviso, [] { return modo->pedido || modo->fin; });
+        if (modo->fin) {
+            return;
+        }
+        const bool todo = modo->recomponer;
+        modo->pedido = modo->recomponer = false;
+        aviso.unlock();
+        presentar(todo);
+        aviso.lock();
+    }
+}
+
+// Signals are the main thread's to take (the program's own handlers leave its waits).
+bool arrancarPresentador() {
+    sigset_t todas, antes;
+    sigfillset(&todas);
+    pthread_sigmask(SIG_BLOCK, &todas, &antes);
+    try {
+        modo->presentador = std::thread(presentarMientrasDure);
+    } catch (const std::system_error&) {
+        // No thread: the library's own driver, next in the list, shows the game instead.
+    }
+    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+    return modo->presentador.joinable();
+}
+
+void pararPresentador() {
+    {
+        std::lock_guard<std::mutex> aviso(modo->aviso);
+        modo->fin = true;
+    }
+    modo->hayTrabajo.notify_one();
+    modo->presentador.join();
+}
+
+// --- Setting the mode up. Under the library's lock. ---
+
+// The monitor the picture goes to: RandR's primary one, or the first that RandR or Xinerama lists.
+Rectangulo monitorPrincipal() {
+    Display* x = _xwin.display;
+    Rectangulo r{0, 0, DisplayWidth(x, _xwin.screen), DisplayHeight(x, _xwin.screen)};
+    int evento, error, mayor = 0, menor = 0;
+    if (XRRQueryExtension(x, &evento, &error) && XRRQueryVersion(x, &mayor, &menor) &&
+        (mayor > 1 || (mayor == 1 && menor >= 5))) {
+        int cuantos = 0;
+        XRRMonitorInfo* monitores = XRRGetMonitors(x, XDefaultRootWindow(x), True, &cuantos);
+        for (int i = 0; i < cuantos; i++) {
+            if (i == 0 || monitores[i].primary) {
+                r = {monitores[i].x, monitores[i].y, monitores[i].width, monitores[i].height};
+            }
+        }
+        XRRFreeMonitors(monitores);
+        if (cuantos > 0) {
+            return r;
+        }
+    }
+    if (XineramaIsActive(x)) {
+        int cuantos = 0;
+        XineramaScreenInfo* cabezas = XineramaQueryScreens(x, &cuantos);
+        if (cuantos > 0) {
+            r = {cabezas[0].x_org, cabezas[0].y_org, cabezas[0].width, cabezas[0].height};
+        }
+        XFree(cabezas);
+    }
+    return r;
+}
+
+// Only one client at a time may redirect the root window's children: the window manager.
+bool hayGestorDeVentanas() {
+    XWindowAttributes raiz;
+    XGetWindowAttributes(_xwin.display, XDefaultRootWindow(_xwin.display), &raiz);
+    return (raiz.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// What a desktop needs to know the window: its names, its process and machine, its icon, and
+// that it wants the whole monitor, told before it is mapped so that it never shows as a window.
+void describirVentana(const Rectangulo& monitor) {
+    Display* x = _xwin.display;
+    const Window v = _xwin.wm_window;
+    XStoreName(x, v, tituloVentana);
+    XSetIconName(x, v, tituloVentana);
+    cambiarPropiedad(atomo("_NET_WM_NAME"), atomo("UTF8_STRING"), 8, tituloVentana,
+                     static_cast<int>(std::strlen(tituloVentana)));
+
+    char maquina[256] = "";
+    gethostname(maquina, sizeof maquina - 1);
+    char* nombres[] = {maquina};
+    XTextProperty texto;
+    if (XStringListToTextProperty(nombres, 1, &texto)) {
+        XSetWMClientMachine(x, v, &texto);
+        XFree(texto.value);
+    }
+    const long proceso = getpid();
+    cambiarPropiedad(atomo("_NET_WM_PID"), XA_CARDINAL, 32, &proceso, 1);
+    cambiarPropiedad(atomo("_NET_WM_ICON"), XA_CARDINAL, 32, VELMORANDIA_ICONO,
+                     static_cast<int>(sizeof VELMORANDIA_ICONO / sizeof VELMORANDIA_ICONO[0]));
+
+    const Atom pantallaCompleta = atomo("_NET_WM_STATE_FULLSCREEN");
+    cambiarPropiedad(atomo("_NET_WM_STATE"), XA_ATOM, 32, &pantallaCompleta, 1);
+    // A compositor may then hand the monitor to the game's frames directly.
+    const long sinComponer = 1;
+    cambiarPropiedad(atomo("_NET_WM_BYPASS_COMPOSITOR"), XA_CARDINAL, 32, &sinComponer, 1);
+
+    // The library's hints carry its own icon; the focus comes from the window manager.
+    XWMHints indicaciones{};
+    indicaciones.flags = InputHint | StateHint | WindowGroupHint;
+    indicaciones.input = True;
+    indicaciones.initial_state = NormalState;
+    indicaciones.window_group = v;
+    XSetWMHints(x, v, &indicaciones);
+
+    // Placed on the monitor, for the window manager to make it full there, or as it is where none runs.
+    XSizeHints lugar{};
+    lugar.flags = USPosition | USSize;
+    lugar.x = monitor.x;
+    lugar.y = monitor.y;
+    lugar.width = monitor.ancho;
+    lugar.height = monitor.alto;
+    XSetWMNormalHints(x, v, &lugar);
+    XMoveResizeWindow(x, v, monitor.x, monitor.y, monitor.ancho, monitor.alto);
+}
+
+Bool esSuMapeo(Display* /*pantalla*/, XEvent* evento, XPointer /*datos*/) {
+    return evento->type == MapNotify && evento->xmap.window == _xwin.wm_window;
+}
+
+void mostrarVentana(const Rectangulo& monitor) {
+    Display* x = _xwin.display;
+    const bool gestionada = hayGestorDeVentanas();
+    modo->anchoVentana = monitor.ancho;
+    modo->altoVentana = monitor.alto;
+    XMapRaised(x, _xwin.wm_window);
+    if (!gestionada) {
+        // Nobody else gives the focus; the window must be viewable to take it.
+        XEvent mapeo;
+        XIfEvent(x, &mapeo, esSuMapeo, nullptr);
+        XSetInputFocus(x, _xwin.wm_window, RevertToParent, CurrentTime);
+    }
+}
+
+bool crearImagenCompartida() {
+    Display* x = _xwin.display;
+    if (!XShmQueryExtension(x)) {
+        return false;
+    }
+    modo->imagen = XShmCreateImage(x, _xwin.visual, 24, ZPixmap, nullptr, &modo->segmento, modo->ancho, modo->alto);
+    if (!modo->imagen) {
+        return false;
+    }
+    modo->segmento.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(modo->imagen->bytes_per_line) * modo->alto, IPC_CREAT | 0600);
+    if (modo->segmento.shmid == -1) {
+        return false;
+    }
+    modo->segmento.shmaddr = modo->imagen->data = static_cast<char*>(shmat(modo->segmento.shmid, nullptr, 0));
+    modo->segmento.readOnly = True;
+    const bool unido = modo->segmento.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(x, &modo->segmento);
+    XSync(x, False);
+    // Gone with the last of the two that use it, even after kill -9.
+    shmctl(modo->segmento.shmid, IPC_RMID, nullptr);
+    if (!unido) {
+        modo->segmento.shmaddr = nullptr;
+    }
+    return unido && modo->imagen->bits_per_pixel == 32;
+}
+
+bool crearCuadros() {
+    Display* x = _xwin.display;
+    int evento, error;
+    XRenderPictFormat* deLaCopia = XRenderFindStandardFormat(x, PictStandardRGB24);
+    XRenderPictFormat* deLaVentana =
+        XRenderQueryExtension(x, &evento, &error) ? XRenderFindVisualFormat(x, _xwin.visual) : nullptr;
+    if (!deLaCopia || !deLaVentana) {
+        return false;
+    }
+    modo->copia = XCreatePixmap(x, _xwin.window, modo->ancho, modo->alto, 24);
+    modo->contexto = XCreateGC(x, modo->copia, 0, nullptr);
+    // The filter's samples beyond the edges repeat the edges, not black.
+    XRenderPictureAttributes atributos{};
+    atributos.repeat = RepeatPad;
+    modo->origen = XRenderCreatePicture(x, modo->copia, deLaCopia, CPRepeat, &atributos);
+    modo->destino = XRenderCreatePicture(x, _xwin.window, deLaVentana, 0, nullptr);
+    return true;
+}
+
+// Also on a failed start, when the presenter, if it runs, has had nothing to do.
+void liberarModo() {
+    if (modo->presentador.joinable()) {
+        pararPresentador();
+    }
+    Display* x = _xwin.display;
+    if (modo->destino != None) XRenderFreePicture(x, modo->destino);
+    if (modo->origen != None) XRenderFreePicture(x, modo->origen);
+    if (modo->contexto != None) XFreeGC(x, modo->contexto);
+    if (modo->copia != None) XFreePixmap(x, modo->copia);
+    if (modo->segmento.shmaddr) {
+        XShmDetach(x, &modo->segmento);
+        XSync(x, False);
+    }
+    if (modo->imagen) {
+        if (modo->imagen->data && modo->imagen->data != reinterpret_cast<char*>(-1)) shmdt(modo->imagen->data);
+        XDestroyImage(modo->imagen);
+    }
+    delete modo;
+    modo = nullptr;
+}
+
+// The library's screen bitmap over the program's memory, with the hooks that tell the presenter what was drawn.
+BITMAP* crearPantalla() {
+    modo->memoria = std::make_unique<uint32_t[]>(static_cast<size_t>(modo->ancho) * modo->alto);
+    BITMAP* pantalla = _make_bitmap(modo->ancho, modo->alto, reinterpret_cast<uintptr_t>(modo->memoria.get()),
+                                    &controlador, 32, modo->ancho * static_cast<int>(sizeof(uint32_t)));
+    if (!pantalla) {
+        return nullptr;
+    }
+    pantalla->write_bank = reinterpret_cast<void*>(escribirFila);
+    pantalla->vtable->unwrite_bank = reinterpret_cast<void*>(terminarEscritura);
+    pantalla->vtable->acquire = adquirir;
+    pantalla->vtable->release = soltar;
+    // The shared image's order, XRender's x8r8g8b8.
+    _rgb_r_shift_32 = 16;
+    _rgb_g_shift_32 = 8;
+    _rgb_b_shift_32 = 0;
+    controlador.w = modo->ancho;
+    controlador.h = modo->alto;
+    controlador.vid_mem = modo->ancho * modo->alto * static_cast<long>(sizeof(uint32_t));
+    return pantalla;
+}
+
+BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int profundidad) {
+    if (profundidad != 32 || anchoVirtual > ancho || altoVirtual > alto || ancho <= 0 || alto <= 0) {
+        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Unsupported color depth"));
+        return nullptr;
+    }
+    XLOCK();
+    modo = new Modo;
+    modo->ancho = ancho;
+    modo->alto = alto;
+    BITMAP* pantalla = nullptr;
+    if (crearImagenCompartida() && crearCuadros() && arrancarPresentador()) {
+        pantalla = crearPantalla();
+    }
+    if (!pantalla) {
+        liberarModo();
+        XUNLOCK();
+        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Can not create XImage"));
+        return nullptr;
+    }
+    const Rectangulo monitor = monitorPrincipal();
+    describirVentana(monitor);
+    modo->redibujadorDeLaBiblioteca = _xwin_window_redrawer;
+    _xwin_window_redrawer = alExponerse;
+    modo->conversorDeLaBiblioteca = XESetWireToEvent(_xwin.display, ConfigureNotify, alConfigurarse);
+    mostrarVentana(monitor);
+    XUNLOCK();
+    return pantalla;
+}
+
+void terminar(BITMAP* /*pantalla*/) {
+    pararPresentador();
+    XLOCK();
+    XESetWireToEvent(_xwin.display, ConfigureNotify, modo->conversorDeLaBiblioteca);
+    _xwin_window_redrawer = modo->redibujadorDeLaBiblioteca;
+    XUnmapWindow(_xwin.display, _xwin.wm_window);
+    liberarModo();
+    XUNLOCK();
+}
+}  // namespace
+
+void PantallaCompletaX::registrar(const char* titulo) {
+    // Other system drivers (the configuration may name one) have neither the X display nor its list.
+    if (system_driver->id != SYSTEM_XWINDOWS) {
+        return;
+    }
+    tituloVentana = titulo;
+    controlador.id = AL_ID('V', 'E', 'L', 'X');
+    controlador.name = controlador.desc = controlador.ascii_name = "X11 pantalla completa escalada";
+    controlador.init = iniciar;
+    controlador.exit = terminar;
+    controlador.linear = TRUE;
+    controlador.windowed = FALSE;
+    _unix_register_gfx_driver(controlador.id, &controlador, TRUE, TRUE);
+}
+
+Window PantallaCompletaX::ventana() {
+    return modo ? _xwin.wm_window : None;
+}
