@@ -124,7 +124,7 @@ TEST_P(UnderWindowManager, MapsAManagedFullScreenWindowThatTakesTheFocus) {
     EXPECT_NE(std::string::npos,
               properties.find("_NET_WM_PID(CARDINAL) = " + std::to_string(game.process().pid()) + "\n"))
         << properties;
-    EXPECT_NE(std::string::npos, properties.find("_NET_WM_ICON(CARDINAL) = \n\tIcon (")) << properties.substr(0, 600);
+    EXPECT_NE(std::string::npos, properties.find("_NET_WM_ICON(CARDINAL) = \tIcon (")) << properties.substr(0, 600);
     EXPECT_NE(std::string::npos, properties.find("WM_CLIENT_MACHINE(STRING) = \"" + hostName() + "\"\n")) << properties;
     EXPECT_NE(std::string::npos, properties.find("_NET_WM_STATE_FULLSCREEN")) << properties;
     EXPECT_EQ(std::string::npos, Process::output(server().clientEnvironment() + "xwininfo -id " + windows::hex(window))

@@ -6,40 +6,58 @@
 #include "intro_phases.h"
 
 namespace {
-// Scaled by a smooth filter, a pixel of the picture comes back near its colour, not at it,
-// where its neighbours differ: as near as this, its components' differences summed...
+// Scaled by a smooth filter and brought back, a pixel of the picture comes back near its
+// colour, not at it, where its neighbours differ, and the fit's place may be rounded
+// either way: as near as this, its components' differences summed, within this reach...
 const int NEAR_COLOUR = 96;
-// ...for this share of the title's full-colour pixels at least;
-const double TITLE_IN_PLACE = 0.8;
-// and the prompt's letters come back at least this much brighter than the box around them.
-const int PROMPT_CONTRAST = 80;
+const int REACH = 1;
+// ...for this share of the title's full-colour pixels at least.
+const double TITLE_IN_PLACE = 0.9;
+// The prompt's letters come back light near where they are, and the box they are written
+// on dark away from them, for this share of each.
+const int LIGHT = 140;
+const int DARK = 60;
+const double PROMPT_IN_PLACE = 0.75;
 
 int brightness(Rgb c) {
     return (c.r + c.g + c.b) / 3;
 }
 
 bool titleInPlace(const Image& picture, const IntroPictures& intro) {
-    const FullColourTitle title = fullColourTitle(picture, intro, NEAR_COLOUR);
+    const FullColourTitle title = fullColourTitle(picture, intro, NEAR_COLOUR, REACH);
     return title.opaque > 0 && title.wrong <= (1 - TITLE_IN_PLACE) * static_cast<double>(title.opaque);
 }
 
-// The prompt's letters against the black box they are written on.
+// The brightest and the darkest pixel of |picture| up to |reach| from (x, y).
+std::pair<int, int> brightnessAround(const Image& picture, int x, int y, int reach) {
+    int brightest = 0, darkest = 255;
+    for (int ny = std::max(0, y - reach); ny <= std::min(picture.height() - 1, y + reach); ny++)
+        for (int nx = std::max(0, x - reach); nx <= std::min(picture.width() - 1, x + reach); nx++) {
+            const int value = brightness(picture.at(nx, ny));
+            brightest = std::max(brightest, value);
+            darkest = std::min(darkest, value);
+        }
+    return {brightest, darkest};
+}
+
 bool promptReadable(const Image& picture, const IntroPictures& intro) {
     const Area box = intro.promptBox();
-    long letters = 0, letterSum = 0, ground = 0, groundSum = 0;
+    long letters = 0, lightLetters = 0, ground = 0, darkGround = 0;
     for (int y = 0; y < box.h; y++)
         for (int x = 0; x < box.w; x++) {
-            const int value = brightness(picture.at(box.x + x, box.y + y));
+            const int px = box.x + x, py = box.y + y;
             if (isWhite(intro.prompt.at(x, y))) {
                 letters++;
-                letterSum += value;
-            } else {
+                if (brightnessAround(picture, px, py, REACH).first >= LIGHT) lightLetters++;
+            } else if (brightnessAround(intro.prompt, x, y, REACH).first == 0) {
                 ground++;
-                groundSum += value;
+                if (brightness(picture.at(px, py)) <= DARK) darkGround++;
             }
         }
-    return letters > 0 && ground > 0 && letterSum / letters - groundSum / ground >= PROMPT_CONTRAST;
+    return letters > 0 && ground > 0 && lightLetters >= PROMPT_IN_PLACE * static_cast<double>(letters) &&
+           darkGround >= PROMPT_IN_PLACE * static_cast<double>(ground);
 }
+
 }  // namespace
 
 PictureFit::PictureFit(int screenWidth, int screenHeight) {
