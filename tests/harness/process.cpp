@@ -31,6 +31,7 @@ Process::Process(const std::vector<std::string>& command, const std::string& wor
                  const Environment& extraEnvironment, const std::string& stdoutPath, const std::string& stderrPath,
                  rlim_t addressSpaceLimit) {
     std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
     for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     const pid_t parent = getpid();

@@ -79,14 +79,19 @@ std::vector<std::string> WaylandCompositor::command(Kind kind) const {
 }
 
 // A client of the compositor that tells the test the displays it gives its clients,
-// then waits as long as the compositor runs (mutter ends with it).
+// then waits as long as both the compositor and the test's directory are there (mutter
+// ends with it). A compositor that ended may stay a zombie: nothing reaps orphans here.
 void WaylandCompositor::writeProbe() const {
     std::ofstream(path("probe")) << "#!/bin/sh\n"
                                     "env | grep -E '^(DISPLAY|WAYLAND_DISPLAY|XAUTHORITY)=' > '"
                                  << path("displays.part") << "' && mv '" << path("displays.part") << "' '"
                                  << path("displays")
                                  << "'\n"
-                                    "while kill -0 $PPID 2>/dev/null; do sleep 1; done\n";
+                                    "while [ -d '"
+                                 << directory_.path()
+                                 << "' ] && grep -q '^State:[[:space:]]*[^Z]' /proc/$PPID/status 2>/dev/null; do\n"
+                                    "  sleep 1\n"
+                                    "done\n";
     Process::run("chmod +x '" + path("probe") + "'");
 }
 
