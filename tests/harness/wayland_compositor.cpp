@@ -1,5 +1,6 @@
 #include "wayland_compositor.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -27,6 +28,7 @@ std::map<std::string, std::string> variables(const std::string& path) {
 WaylandCompositor::WaylandCompositor(const XServer& host, Kind kind) : host_(host) {
     Process::run("mkdir -m 700 '" + path("runtime") + "' && mkdir '" + path("home") + "'");
     writeProbe();
+    startSessionBus();
     Process::Environment environment = clientEnvironment();
     environment["DISPLAY"] = host.display();
     environment["XAUTHORITY"] = host.authority();
@@ -49,6 +51,17 @@ WaylandCompositor::WaylandCompositor(const XServer& host, Kind kind) : host_(hos
 WaylandCompositor::~WaylandCompositor() {
     xwayland_.reset();
     process_->stop(5s);
+    bus_->stop(5s);
+}
+
+// A session bus of the compositor's own, as a session has one (mutter and kwin_wayland
+// need it); a child of the test's like the compositor, so that both end with the test.
+void WaylandCompositor::startSessionBus() {
+    bus_ = std::make_unique<Process>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + path("bus")},
+        directory_.path(), Process::Environment{}, path("bus.out"), path("bus.err"));
+    if (!waitFor([&] { return !bus_->running() || std::filesystem::exists(path("bus")); }, 10s) || !bus_->running())
+        throw std::runtime_error("no session bus: " + readFile(path("bus.err")));
 }
 
 std::vector<std::string> WaylandCompositor::command(Kind kind) const {
@@ -65,15 +78,14 @@ std::vector<std::string> WaylandCompositor::command(Kind kind) const {
                 "--height=" + height,
                 "--socket=" + std::string(SOCKET)};
     case Kind::Mutter:
-        return {"dbus-run-session",  "--",   "mutter", "--wayland",  "--nested",
-                "--wayland-display", SOCKET, "--",     path("probe")};
+        return {"mutter", "--wayland", "--nested", "--wayland-display", SOCKET, "--", path("probe")};
     case Kind::KWin:
         // The installed binary carries a file capability, which this kind of machine
         // refuses to execute; a copy has none.
         Process::run("cp /usr/bin/kwin_wayland '" + path("kwin_wayland") + "'");
-        return {"dbus-run-session", "--",   path("kwin_wayland"), "--x11-display", host_.display(),
-                "--width",          width,  "--height",           height,          "--xwayland",
-                "--socket",         SOCKET, "--no-lockscreen",    path("probe")};
+        return {path("kwin_wayland"), "--x11-display", host_.display(), "--width",  width,
+                "--height",           height,          "--xwayland",    "--socket", SOCKET,
+                "--no-lockscreen",    path("probe")};
     }
     throw std::logic_error("unknown compositor");
 }
@@ -104,6 +116,7 @@ Process::Environment WaylandCompositor::clientEnvironment() const {
         {"XDG_CACHE_HOME", ""},
         {"XDG_SESSION_TYPE", ""},
         {"SHELL", "/bin/sh"},
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path("bus")},
     };
 }
 

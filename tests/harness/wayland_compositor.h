@@ -34,10 +34,12 @@ public:
 private:
     std::vector<std::string> command(Kind kind) const;
     void writeProbe() const;
+    void startSessionBus();
     Process::Environment clientEnvironment() const;
 
     const XServer& host_;
     ScratchDirectory directory_{"compositor"};
+    std::unique_ptr<Process> bus_;
     std::unique_ptr<Process> process_;
     std::string waylandDisplay_;
     std::unique_ptr<XServer> xwayland_;
