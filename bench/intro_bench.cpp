@@ -1,7 +1,10 @@
 // The whole intro, the game's real timeline run once in this process on the
 // real library: each phase's length against its ideal (the sum of its waits),
 // where the excess goes, and the allocations of its frame loops.
+#include <algorithm>
 #include <cstdio>
+
+#include "PantallaCompletaX.h"
 
 #include "game_in_process.h"
 #include "intro_run.h"
@@ -69,12 +72,33 @@ void printReport(const IntroReport& r) {
     std::printf("allocations in the frame loops (main thread, library included): %ld (target 0)\n", w.loopAllocations);
 }
 
+// What showing the frames cost on this screen: the presenter's thread copies
+// each frame's rows and waits for the X server to scale and show them, while
+// the intro draws on.
+void printPresenter(int width, int height) {
+    const PantallaCompletaX::Presentaciones presents = PantallaCompletaX::presentaciones();
+    const double perPresent = presents.cuantas > 0 ? presents.milisegundos / presents.cuantas : 0;
+    const int fitHeight = std::min(height, width * 3 / 4);
+    std::printf(
+        "presenter on %d x %d (the picture %d x %d): %ld presents, %.3f ms each, %.3f ms per million "
+        "pixels shown\n",
+        width, height, fitHeight * 4 / 3, fitHeight, presents.cuantas, perPresent,
+        perPresent / (fitHeight * 4.0 / 3 * fitHeight / 1e6));
+}
+
 }  // namespace
 
-int main() {
-    GameInProcess game;
+// The screen's size as WIDTHxHEIGHT, 1024x768 by default.
+int main(int argc, char** argv) {
+    int width = 1024, height = 768;
+    if (argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "usage: intro_bench [WIDTHxHEIGHT]\n");
+        return 2;
+    }
+    GameInProcess game(width, height);
     const IntroRun run = runIntro();
     printStartUp(game, run);
     printReport(analyse(run.events));
+    printPresenter(width, height);
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -68,6 +69,8 @@ struct Modo {
     std::condition_variable hayTrabajo;
     bool pedido = false, recomponer = false, fin = false;
     std::thread presentador;
+    std::atomic<long> presentes{0};
+    std::atomic<long long> nanosegundos{0};
 };
 
 GFX_DRIVER controlador;
@@ -168,6 +171,12 @@ Rectangulo ajustar(int ancho, int alto) {
     return r;
 }
 
+// Rounded, not cut as XDoubleToFixed cuts: the error grows with the distance
+// from the corner, and at 4K a cut shifts the bottom right by a tenth of a pixel.
+XFixed fijo(double valor) {
+    return static_cast<XFixed>(std::lround(valor * 65536));
+}
+
 // A new window size: the drawing window follows it, and the scale with it. Under the library's lock.
 bool seguirALaVentana() {
     const int ancho = modo->anchoVentana;
@@ -181,9 +190,9 @@ bool seguirALaVentana() {
     modo->ajuste = ajustar(ancho, alto);
     const bool exacto = modo->ajuste.ancho == modo->ancho && modo->ajuste.alto == modo->alto;
     XTransform escala{};
-    escala.matrix[0][0] = XDoubleToFixed(static_cast<double>(modo->ancho) / modo->ajuste.ancho);
-    escala.matrix[1][1] = XDoubleToFixed(static_cast<double>(modo->alto) / modo->ajuste.alto);
-    escala.matrix[2][2] = XDoubleToFixed(1);
+    escala.matrix[0][0] = fijo(static_cast<double>(modo->ancho) / modo->ajuste.ancho);
+    escala.matrix[1][1] = fijo(static_cast<double>(modo->alto) / modo->ajuste.alto);
+    escala.matrix[2][2] = fijo(1);
     XRenderSetPictureTransform(_xwin.display, modo->origen, &escala);
     // At scale 1 each pixel is copied as it is; otherwise the smooth filter keeps fractions from shimmering.
     XRenderSetPictureFilter(_xwin.display, modo->origen, exacto ? FilterNearest : FilterBilinear, nullptr, 0);
@@ -205,6 +214,7 @@ void componer(int arriba, int abajo) {
 // Copies what was drawn since the last time into the shared image, whole
 // frames only, and asks the server to show it.
 void presentar(bool todo) {
+    const auto inicio = std::chrono::steady_clock::now();
     XLOCK();
     todo = seguirALaVentana() || todo;
     int arriba, abajo;
@@ -233,9 +243,12 @@ void presentar(bool todo) {
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
     XSync(_xwin.display, False);
+    modo->presentes++;
+    modo->nanosegundos += std::chrono::nanoseconds(std::chrono::steady_clock::now() - inicio).count();
 }
 
 void presentarMientrasDure() {
+    pthread_setname_np(pthread_self(), "presentador");
     std::unique_lock<std::mutex> aviso(modo->aviso);
     for (;;) {
         modo->hayTrabajo.wait(aviso, [] { return modo->pedido || modo->fin; });
@@ -522,6 +535,13 @@ void PantallaCompletaX::registrar(const char* titulo) {
     _unix_register_gfx_driver(controlador.id, &controlador, TRUE, TRUE);
 }
 
-Window PantallaCompletaX::ventana() {
+unsigned long PantallaCompletaX::ventana() {
     return modo ? _xwin.wm_window : None;
+}
+
+PantallaCompletaX::Presentaciones PantallaCompletaX::presentaciones() {
+    if (!modo) {
+        return {0, 0};
+    }
+    return {modo->presentes, static_cast<double>(modo->nanosegundos) / 1e6};
 }

@@ -1,8 +1,6 @@
 #ifndef PANTALLACOMPLETAX_H
 #define PANTALLACOMPLETAX_H
 
-#include <X11/X.h>
-
 // The full-screen mode on X11. The library's own full-screen driver covers the
 // screen with a window that no window manager manages, grabs keyboard and
 // pointer and switches the monitor's mode: under a compositor the game then gets
@@ -18,8 +16,17 @@ public:
     // After allegro_init: full-screen modes of 32-bit colour are this driver's
     // from then on, in a window named |titulo| (kept, not copied).
     static void registrar(const char* titulo);
-    // The visible window while the mode is set, None otherwise.
-    static Window ventana();
+    // The visible window's X id while the mode is set, 0 (None) otherwise; the
+    // X headers stay out of the program's, whose names theirs would shadow.
+    static unsigned long ventana();
+
+    // What the presenter did since the mode was set, for the benchmarks: how
+    // many presents, and their time from the copy to the server's answer.
+    struct Presentaciones {
+        long cuantas;
+        double milisegundos;
+    };
+    static Presentaciones presentaciones();
 };
 
 #endif

@@ -1,15 +1,20 @@
 // The game's real timeline in this process on the real library, observed
 // through link-time seams: no frame of its loops allocates, counting the
-// library's own allocations on the main thread.
+// library's own allocations on the main thread, on a screen of the picture's
+// size and on one that the picture is scaled up to.
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "game_in_process.h"
 #include "intro_run.h"
 
 namespace {
 
-TEST(FrameLoops, NoFrameOfAnyLoopAllocates) {
-    GameInProcess game;
+class FrameLoops : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(FrameLoops, NoFrameOfAnyLoopAllocates) {
+    GameInProcess game(GetParam().first, GetParam().second);
     const IntroReport report = analyse(runIntro().events);
 
     const PhaseReport& slide = report.phases[1];
@@ -26,5 +31,10 @@ TEST(FrameLoops, NoFrameOfAnyLoopAllocates) {
         EXPECT_EQ(0, loop->loopAllocations) << "in the frames of the " << loop->name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, FrameLoops, testing::Values(std::pair{1024, 768}, std::pair{3840, 2160}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& screen) {
+                             return std::to_string(screen.param.first) + "x" + std::to_string(screen.param.second);
+                         });
 
 }  // namespace

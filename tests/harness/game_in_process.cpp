@@ -9,6 +9,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "PantallaCompletaX.h"
+
 namespace {
 GameRun::Options scratchOnly() {
     GameRun::Options options;
@@ -22,7 +24,8 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-GameInProcess::GameInProcess() : scratch_(server_, scratchOnly()) {
+GameInProcess::GameInProcess(int screenWidth, int screenHeight)
+    : server_(screenWidth, screenHeight), scratch_(server_, scratchOnly()) {
     setenv("DISPLAY", server_.display().c_str(), 1);
     setenv("ALSA_CONFIG_PATH", scratch_.path("asound.conf").c_str(), 1);
     unsetenv("ALLEGRO");
@@ -34,7 +37,11 @@ GameInProcess::GameInProcess() : scratch_(server_, scratchOnly()) {
         startUp_.emplace_back(name, nowMs() - start);
         if (result != 0) throw std::runtime_error(std::string(name) + ": " + allegro_error);
     };
-    step("allegro_init", [] { return allegro_init(); });
+    step("allegro_init", [] {
+        const int result = allegro_init();
+        if (result == 0) PantallaCompletaX::registrar("Velmorandia");
+        return result;
+    });
     step("install_keyboard", [] { return install_keyboard(); });
     step("install_timer", [] { return install_timer(); });
     step("install_mouse", [] { return install_mouse() < 0 ? -1 : 0; });

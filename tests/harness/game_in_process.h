@@ -9,15 +9,16 @@
 #include "x_server.h"
 
 // The library started in this process the way the game starts it (devices,
-// 32-bit colour, the full-screen 1024 x 768 mode) on a private X server, with
-// a scratch copy of the ready working directory as the current directory, so
-// that the game's own code runs here on the shipped files.
+// the game's full-screen driver, 32-bit colour, the full-screen 1024 x 768 mode)
+// on a private X server of the given size, with a scratch copy of the ready
+// working directory as the current directory, so that the game's own code runs
+// here on the shipped files.
 class GameInProcess {
 public:
     // How long each start-up step took, in milliseconds, in order.
     using Steps = std::vector<std::pair<std::string, double>>;
 
-    GameInProcess();
+    explicit GameInProcess(int screenWidth = 1024, int screenHeight = 768);
     ~GameInProcess();
     GameInProcess(const GameInProcess&) = delete;
     GameInProcess& operator=(const GameInProcess&) = delete;

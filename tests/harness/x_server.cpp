@@ -3,6 +3,7 @@
 #include <X11/Xauth.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,4 +197,21 @@ unsigned long XServer::focusedWindow() const {
     int revertTo = 0;
     XGetInputFocus(x, &focus, &revertTo);
     return focus == PointerRoot ? None : focus;
+}
+
+void XServer::addMonitor(const std::string& name, int x, int y, int width, int height, bool primary) const {
+    Display* display = static_cast<Display*>(connection_);
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(display, 0);
+    monitor->name = XInternAtom(display, name.c_str(), False);
+    monitor->x = x;
+    monitor->y = y;
+    monitor->width = width;
+    monitor->height = height;
+    // Any physical size: only the geometry counts here.
+    monitor->mwidth = width / 4;
+    monitor->mheight = height / 4;
+    monitor->primary = primary;
+    XRRSetMonitor(display, DefaultRootWindow(display), monitor);
+    XSync(display, False);
+    XRRFreeMonitors(monitor);
 }

@@ -47,6 +47,10 @@ public:
     std::string properties(const std::string& windowId, const std::string& names = "") const;
     // The window that has the keyboard focus (XGetInputFocus), 0 when none has.
     unsigned long focusedWindow() const;
+    // Declares a RandR monitor over part of the screen, as a server with several outputs lists them.
+    void addMonitor(const std::string& name, int x, int y, int width, int height, bool primary) const;
+    // The tests' own connection, for what the commands cannot ask.
+    void* connection() const { return connection_; }
 
     // Of a private server only. Stops it (SIGSTOP): a client's call that
     // waits for an answer blocks until resume(). No screenshot meanwhile.
