@@ -121,6 +121,17 @@ TEST_P(UnderCompositor, TakesTheFocusFromATerminalFillsTheOutputAndEndsWithEscap
         << ", " << fit.place().y << "): " << game.path("output.ppm") << "; " << game.standardOutput()
         << compositor().errors();
     EXPECT_EQ(0, fit.litAround(screen)) << "something is drawn around the picture: " << game.path("output.ppm");
+    // Nothing over it: the output shows what the game's window holds, pixel for pixel.
+    Image drawn;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            drawn = xwayland().screenshot(window);
+            return host().screenshot().contains(drawn, 0, 0) && drawn.width() == host().width() &&
+                   drawn.height() == host().height();
+        },
+        5s))
+        << "the output is not the game's window alone: " << drawn.width() << " x " << drawn.height() << ", "
+        << (drawn.savePpm(game.path("window.ppm")), game.path("window.ppm"));
 
     host().holdKey("Escape", 100);
     const ExitStatus status = game.wait(10s);

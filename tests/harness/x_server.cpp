@@ -120,11 +120,15 @@ void XServer::kill() {
 }
 
 Image XServer::screenshot() const {
+    return screenshot(DefaultRootWindow(static_cast<Display*>(connection_)));
+}
+
+Image XServer::screenshot(unsigned long window) const {
     Display* x = static_cast<Display*>(connection_);
-    const Window root = DefaultRootWindow(x);
     XWindowAttributes attributes;
-    XGetWindowAttributes(x, root, &attributes);
-    XImage* grab = XGetImage(x, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XGetWindowAttributes(x, window, &attributes);
+    XImage* grab = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!grab) throw std::runtime_error("cannot read window " + std::to_string(window));
     // Depth 24 comes as 32-bit pixels, read straight from the data rather than one call a pixel.
     const bool direct = grab->bits_per_pixel == 32 && grab->byte_order == LSBFirst && grab->red_mask == 0xff0000 &&
                         grab->green_mask == 0xff00 && grab->blue_mask == 0xff;

@@ -30,6 +30,8 @@ public:
 
     // Not thread-safe: one caller at a time (see ScreenRecording).
     Image screenshot() const;
+    // What a mapped window holds, as its client drew it, whatever covers it on the screen.
+    Image screenshot(unsigned long window) const;
     // Holds the key down for a moment: the program reads the key state only.
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
     void pressKey(const std::string& keysym) const;
