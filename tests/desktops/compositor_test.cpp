@@ -84,8 +84,8 @@ private:
 
 TEST_P(UnderCompositor, KeepsRunningWithTheGameAloneOnIt) {
     GameRun game(xwayland());
-    EXPECT_TRUE(waitFor([&] { return eitherEnded(game) || windows::game(xwayland()) != 0; }, 20s))
-        << "no window of class Velmorandia is mapped";
+    waitFor([&] { return eitherEnded(game) || windows::game(xwayland()) != 0; }, 20s);
+    EXPECT_NE(0u, windows::game(xwayland())) << "no window of class Velmorandia is mapped";
     // The crash that this row guards against came within a second of the game's window.
     waitFor([&] { return eitherEnded(game); }, 3s);
     ASSERT_TRUE(compositor().running()) << "the compositor ended: " << compositor().errors();
@@ -102,13 +102,14 @@ TEST_P(UnderCompositor, TakesTheFocusFromATerminalFillsTheOutputAndEndsWithEscap
 
     GameRun game(xwayland());
     unsigned long window = 0;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            window = windows::game(xwayland());
-            return eitherEnded(game) || (window != 0 && xwayland().focusedWindow() == window);
-        },
-        20s))
-        << "focus " << windows::hex(xwayland().focusedWindow()) << ", game " << windows::hex(window);
+    const auto gameHasTheFocus = [&] {
+        window = windows::game(xwayland());
+        return window != 0 && xwayland().focusedWindow() == window;
+    };
+    waitFor([&] { return eitherEnded(game) || gameHasTheFocus(); }, 20s);
+    EXPECT_TRUE(gameHasTheFocus()) << "focus " << windows::hex(xwayland().focusedWindow()) << ", game "
+                                   << windows::hex(window);
+    ASSERT_NE(0u, window) << "no window of class Velmorandia; " << game.standardOutput();
 
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     const PictureFit fit(host().width(), host().height());
@@ -123,15 +124,16 @@ TEST_P(UnderCompositor, TakesTheFocusFromATerminalFillsTheOutputAndEndsWithEscap
     EXPECT_EQ(0, fit.litAround(screen)) << "something is drawn around the picture: " << game.path("output.ppm");
     // Nothing over it: the output shows what the game's window holds, pixel for pixel.
     Image drawn;
-    EXPECT_TRUE(waitFor(
+    const bool alone = waitFor(
         [&] {
             drawn = xwayland().screenshot(window);
             return host().screenshot().contains(drawn, 0, 0) && drawn.width() == host().width() &&
                    drawn.height() == host().height();
         },
-        5s))
-        << "the output is not the game's window alone: " << drawn.width() << " x " << drawn.height() << ", "
-        << (drawn.savePpm(game.path("window.ppm")), game.path("window.ppm"));
+        5s);
+    drawn.savePpm(game.path("window.ppm"));
+    EXPECT_TRUE(alone) << "the output is not the game's window alone: " << drawn.width() << " x " << drawn.height()
+                       << ", " << game.path("window.ppm");
 
     host().holdKey("Escape", 100);
     const ExitStatus status = game.wait(10s);

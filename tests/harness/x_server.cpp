@@ -66,11 +66,26 @@ void useCookieOf(const std::string& authority) {
 }
 }  // namespace
 
+namespace {
+int sayDisplayLost(Display* display) {
+    std::fprintf(stderr, "lost the X display %s\n", DisplayString(display));
+    return 0;
+}
+}  // namespace
+
 void XServer::connect() {
     if (!authority_.empty()) useCookieOf(authority_);
     connection_ = XOpenDisplay(display_.c_str());
     if (!authority_.empty()) XSetAuthorization(nullptr, 0, nullptr, 0);  // back to XAUTHORITY for others
     if (!connection_) throw std::runtime_error("cannot connect to " + display_);
+    // Another process's display may go while the test holds it, as a compositor's Xwayland
+    // goes with a crashed compositor: the test goes on to report that, where the library
+    // would end the process. Its own servers' connections still end it.
+    if (pid_ <= 0) {
+        XSetIOErrorHandler(sayDisplayLost);
+        XSetIOErrorExitHandler(
+            static_cast<Display*>(connection_), [](Display*, void*) {}, nullptr);
+    }
 }
 
 std::string XServer::clientEnvironment() const {
