@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "desktop_windows.h"
@@ -83,25 +84,26 @@ protected:
     // The game's window once the window manager manages it: in the client list.
     unsigned long managedGame(GameRun& game) const {
         unsigned long window = 0;
-        waitFor(
-            [&] {
-                window = windows::game(server());
-                const auto clients = windows::list(server(), "_NET_CLIENT_LIST");
-                return !game.process().running() ||
-                       (window != 0 && std::find(clients.begin(), clients.end(), window) != clients.end());
-            },
-            20s);
-        return window;
+        const auto managed = [&] {
+            window = windows::game(server());
+            const auto clients = windows::list(server(), "_NET_CLIENT_LIST");
+            return window != 0 && std::find(clients.begin(), clients.end(), window) != clients.end();
+        };
+        waitFor([&] { return !game.process().running() || managed(); }, 20s);
+        return managed() ? window : 0;
     }
 
     bool becomesActive(unsigned long window) const {
         return waitFor([&] { return windows::active(server()) == window && server().focusedWindow() == window; }, 10s);
     }
 
+    // As a hand types it: a window manager that sees Alt released before its grab for the
+    // switch took hold waits for a release that never comes.
     void altTab() const {
         server().pressKey("alt");
-        server().pressKey("Tab");
-        server().keyUp("Tab");
+        std::this_thread::sleep_for(100ms);
+        server().holdKey("Tab", 50);
+        std::this_thread::sleep_for(100ms);
         server().keyUp("alt");
     }
 
@@ -170,11 +172,13 @@ TEST_P(UnderWindowManager, AltTabGoesToAnotherWindowAndBackAndEscapeEndsTheGame)
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     const PictureFit fit(server().width(), server().height());
     Image screen;
-    ASSERT_TRUE(
+    const bool prompt =
         waitFor([&] { return !game.process().running() || fit.showsPrompt(screen = server().screenshot(), intro); },
-                INTRO_TIMEOUT))
-        << "no prompt where the fit puts it; " << game.standardOutput();
-    EXPECT_EQ(0, fit.litAround(screen)) << "something is drawn around the picture";
+                INTRO_TIMEOUT);
+    screen.savePpm(game.path("screen.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
+    ASSERT_TRUE(prompt && game.process().running())
+        << "no prompt where the fit puts it: " << game.path("screen.ppm") << "; " << game.standardOutput();
+    EXPECT_EQ(0, fit.litAround(screen)) << "something is drawn around the picture: " << game.path("screen.ppm");
     server().holdKey("Escape", 100);
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited) << describe(status);

@@ -194,14 +194,12 @@ TEST(InstalledGame, PlaysUnderAWindowManager) {
     Player player;
     const auto game = player.launch(server);
     unsigned long window = 0;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            window = desktop_windows::game(server);
-            return !game->running() ||
-                   (window != 0 && desktop_windows::active(server) == window && server.focusedWindow() == window);
-        },
-        INTRO_TIMEOUT))
-        << "the game's window never had the focus: " << readFile(player.output("game", "err"));
+    const auto focused = [&] {
+        window = desktop_windows::game(server);
+        return window != 0 && desktop_windows::active(server) == window && server.focusedWindow() == window;
+    };
+    waitFor([&] { return !game->running() || focused(); }, INTRO_TIMEOUT);
+    EXPECT_TRUE(focused()) << "the game's window never had the focus: " << readFile(player.output("game", "err"));
     EXPECT_NE(std::string::npos,
               desktop_windows::properties(server, window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"));
     playToThePromptAndQuit({{server, *game, player.output("game", "err")}});
