@@ -110,6 +110,15 @@ TEST_P(UnderCompositor, TakesTheFocusFromATerminalFillsTheOutputAndEndsWithEscap
     EXPECT_TRUE(gameHasTheFocus()) << "focus " << windows::hex(xwayland().focusedWindow()) << ", game "
                                    << windows::hex(window);
     ASSERT_NE(0u, window) << "no window of class Velmorandia; " << game.standardOutput();
+    // Made full screen by the compositor: over the whole output, where no panel is.
+    int x = -1, y = -1, width = 0, height = 0;
+    const auto coversTheOutput = [&] {
+        return xwayland().windowGeometry(std::to_string(window), x, y, width, height) && x == 0 && y == 0 &&
+               width == host().width() && height == host().height();
+    };
+    waitFor(coversTheOutput, 10s);
+    ASSERT_TRUE(coversTheOutput()) << width << " x " << height << " at " << x << ", " << y << "; "
+                                   << windows::properties(xwayland(), window, "_NET_WM_STATE");
 
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     const PictureFit fit(host().width(), host().height());

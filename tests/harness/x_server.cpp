@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "process.h"
@@ -195,13 +196,21 @@ void XServer::clickButton(const std::string& windowId) const {
 }
 
 bool XServer::windowSize(const std::string& windowId, int& width, int& height) const {
+    int x, y;
+    return windowGeometry(windowId, x, y, width, height);
+}
+
+bool XServer::windowGeometry(const std::string& windowId, int& x, int& y, int& width, int& height) const {
+    // "X=0\nY=32\nWIDTH=1280\nHEIGHT=720\n", the place on the screen.
     const std::string geometry =
         Process::output(clientEnvironment() + "xdotool getwindowgeometry --shell " + windowId + " 2>/dev/null");
-    const size_t w = geometry.find("WIDTH=");
-    const size_t h = geometry.find("HEIGHT=");
-    if (w == std::string::npos || h == std::string::npos) return false;
-    width = std::stoi(geometry.substr(w + 6));
-    height = std::stoi(geometry.substr(h + 7));
+    int* const values[] = {&x, &y, &width, &height};
+    const char* const names[] = {"\nX=", "\nY=", "\nWIDTH=", "\nHEIGHT="};
+    for (int i = 0; i < 4; i++) {
+        const size_t at = ("\n" + geometry).find(names[i]);
+        if (at == std::string::npos) return false;
+        *values[i] = std::stoi(geometry.substr(at + std::strlen(names[i]) - 1));
+    }
     return true;
 }
 

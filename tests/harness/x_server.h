@@ -44,6 +44,8 @@ public:
     void clickButton(const std::string& windowId) const;
     // The window's width and height; false when it is gone.
     bool windowSize(const std::string& windowId, int& width, int& height) const;
+    // The window's place on the screen too.
+    bool windowGeometry(const std::string& windowId, int& x, int& y, int& width, int& height) const;
     // xprop's lines for the properties |names| (all of them when empty) of a window, or of
     // the root window when |windowId| is empty.
     std::string properties(const std::string& windowId, const std::string& names = "") const;
