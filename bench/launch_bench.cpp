@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -18,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "allegro_pictures.h"
@@ -34,20 +36,54 @@ namespace {
 const int LAUNCHES = 15;
 const auto IDLE_WINDOW = 3s;
 
-// The first logo where the timeline draws it, as the library loads it.
+// The first logo where the timeline draws it, as the library loads it, and
+// where a screen of another size shows the 1024 x 768 picture: its corner and scale.
 struct FirstLogo {
     int x, y;
     BITMAP* picture;
+    int left, top;
+    double scale;
 };
 
-FirstLogo firstLogo(DATAFILE* datos) {
+FirstLogo firstLogo(DATAFILE* datos, int screenWidth = 1024, int screenHeight = 768) {
     BITMAP* emblema = static_cast<BITMAP*>(datos[EMBLEMA_BMP].dat);
     const BITMAP* izquierda = static_cast<BITMAP*>(datos[PIEZA_IZQUIERDA_BMP].dat);
-    return {1024 / 2 - emblema->w / 2, 768 / 2 - izquierda->h / 2, emblema};
+    const double scale = std::min(screenWidth / 1024.0, screenHeight / 768.0);
+    return {1024 / 2 - emblema->w / 2,
+            768 / 2 - izquierda->h / 2,
+            emblema,
+            (screenWidth - static_cast<int>(std::lround(1024 * scale))) / 2,
+            (screenHeight - static_cast<int>(std::lround(768 * scale))) / 2,
+            scale};
+}
+
+// Scaled, the filter blends the logo's edges with the black around it: shown
+// when, on three rows across it, the centre of nearly every opaque pixel that
+// is not black shows a colour. Three rows, not the whole logo: on a large
+// screen, grabbing it all again and again would keep the server from the game.
+bool shownScaled(Display* x, const FirstLogo& logo) {
+    const int left = logo.left + static_cast<int>(logo.x * logo.scale);
+    const auto width = static_cast<unsigned>(std::ceil(logo.picture->w * logo.scale)) + 1;
+    long opaque = 0, lit = 0;
+    for (int y = logo.picture->h / 4; y < logo.picture->h; y += logo.picture->h / 4) {
+        const int row = logo.top + static_cast<int>((logo.y + y + 0.5) * logo.scale);
+        XImage* grab = XGetImage(x, DefaultRootWindow(x), left, row, width, 1, AllPlanes, ZPixmap);
+        if (!grab) return false;
+        for (int px = 0; px < logo.picture->w; px++) {
+            const int c = getpixel(logo.picture, px, y);
+            if (c == MASK_COLOR_32 || (c & 0xffffff) == 0) continue;
+            opaque++;
+            const int gx = logo.left + static_cast<int>((logo.x + px + 0.5) * logo.scale) - left;
+            if (XGetPixel(grab, gx, 0) & 0xffffff) lit++;
+        }
+        XDestroyImage(grab);
+    }
+    return lit >= opaque * 99 / 100;
 }
 
 // True when every pixel that draw_sprite draws (all but the mask colour) is on screen.
 bool shown(Display* x, const FirstLogo& logo) {
+    if (logo.scale != 1) return shownScaled(x, logo);
     XImage* grab = XGetImage(x, DefaultRootWindow(x), logo.x, logo.y, static_cast<unsigned>(logo.picture->w),
                              static_cast<unsigned>(logo.picture->h), AllPlanes, ZPixmap);
     if (!grab) return false;
@@ -142,6 +178,30 @@ void printAgainstFloor(const XServer& server, const FirstLogo& logo) {
         "the mode, loads the datafile with the library's loader alone and draws the logo (median of %d):\n"
         "  game %.1f ms, floor %.1f ms, game / floor %.3f (target <= 1.05)\n",
         LAUNCHES, median(game), median(floor), median(game) / median(floor));
+    XCloseDisplay(x);
+}
+
+// The game on larger screens, where its picture is scaled, beside the floor program on the picture's own.
+void printScaledAgainstFloor(const XServer& own, DATAFILE* datos) {
+    Display* x = XOpenDisplay(own.display().c_str());
+    if (!x) throw std::runtime_error("cannot connect to " + own.display());
+    std::printf(
+        "\nFirst logo after launch on larger screens, the game beside the floor program on 1024 x 768 "
+        "(median of %d):\n",
+        LAUNCHES);
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+        const XServer large(width, height);
+        Display* y = XOpenDisplay(large.display().c_str());
+        if (!y) throw std::runtime_error("cannot connect to " + large.display());
+        std::vector<double> game, floor;
+        for (int i = 0; i < LAUNCHES; i++) {
+            game.push_back(launchToFirstLogo(large, y, firstLogo(datos, width, height), SHIPPED).ms);
+            floor.push_back(launchToFirstLogo(own, x, firstLogo(datos), SHIPPED, FIRST_LOGO_FLOOR).ms);
+        }
+        std::printf("  %d x %d: game %.1f ms, floor %.1f ms, game / floor %.3f (target <= 1.05)\n", width, height,
+                    median(game), median(floor), median(game) / median(floor));
+        XCloseDisplay(y);
+    }
     XCloseDisplay(x);
 }
 
@@ -343,6 +403,7 @@ void measure() {
     XServer server;
     printFirstLogo(server, firstLogo(datos));
     printAgainstFloor(server, firstLogo(datos));
+    printScaledAgainstFloor(server, datos);
     printEscapeWait(server);
     printHeaptrack(server);
     unload_datafile(datos);

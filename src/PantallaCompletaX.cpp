@@ -38,6 +38,19 @@ using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
 
 struct Rectangulo {
     int x, y, ancho, alto;
+
+    bool vacio() const { return ancho <= 0 || alto <= 0; }
+    // The smallest rectangle that holds both.
+    Rectangulo unido(const Rectangulo& o) const {
+        if (o.vacio()) return *this;
+        if (vacio()) return o;
+        const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+        return {x0, y0, std::max(x + ancho, o.x + o.ancho) - x0, std::max(y + alto, o.y + o.alto) - y0};
+    }
+    Rectangulo cortado(const Rectangulo& o) const {
+        const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+        return {x0, y0, std::min(x + ancho, o.x + o.ancho) - x0, std::min(y + alto, o.y + o.alto) - y0};
+    }
 };
 
 // Everything of the mode that is set; one mode at a time, as the library has one screen.
@@ -57,6 +70,8 @@ struct Modo {
     // What the presenter last laid the picture out for, and where it put it.
     int anchoUsado = 0, altoUsado = 0;
     Rectangulo ajuste{};
+    // Until the first pixel that is not black, the window's black background shows the picture already.
+    bool soloNegro = true;
 
     // Held by the drawing thread from the first line of a drawing to its end,
     // or from acquire_bitmap to release_bitmap: the presenter copies whole frames.
@@ -67,7 +82,12 @@ struct Modo {
 
     std::mutex aviso;
     std::condition_variable hayTrabajo;
-    bool pedido = false, recomponer = false, fin = false;
+    bool pedido = false, fin = false;
+    // Nothing is shown before the server first exposes the window: the first
+    // present then shows it all once, frames drawn until then included.
+    bool mostrada = false;
+    bool tomarElFoco = false;  // where no window manager gives it
+    Rectangulo expuesto{};     // of the window, since the last present
     std::thread presentador;
     std::atomic<long> presentes{0};
     std::atomic<long long> nanosegundos{0};
@@ -88,11 +108,11 @@ void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos,
 
 // --- The drawing thread's side: the screen bitmap's hooks. ---
 
-void avisarAlPresentador(bool todo) {
+void avisarAlPresentador(const Rectangulo& expuesto = {}) {
     {
         std::lock_guard<std::mutex> aviso(modo->aviso);
         modo->pedido = true;
-        modo->recomponer = modo->recomponer || todo;
+        modo->expuesto = modo->expuesto.unido(expuesto);
     }
     modo->hayTrabajo.notify_one();
 }
@@ -108,7 +128,7 @@ void terminarDibujo() {
         const bool dibujado = modo->filaInferior > modo->filaSuperior;
         modo->dibujo.unlock();
         if (dibujado) {
-            avisarAlPresentador(false);
+            avisarAlPresentador();
         }
     }
 }
@@ -144,16 +164,26 @@ void soltar(BITMAP* /*bitmap*/) {
 
 Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     const Bool resultado = modo->conversorDeLaBiblioteca(pantalla, evento, enCable);
-    if (resultado && evento->xconfigure.window == _xwin.wm_window) {
-        modo->anchoVentana = evento->xconfigure.width;
-        modo->altoVentana = evento->xconfigure.height;
-        avisarAlPresentador(true);
+    const XConfigureEvent& c = evento->xconfigure;
+    if (resultado && c.window == _xwin.wm_window && (c.width != modo->anchoVentana || c.height != modo->altoVentana)) {
+        modo->anchoVentana = c.width;
+        modo->altoVentana = c.height;
+        avisarAlPresentador();
     }
     return resultado;
 }
 
-void alExponerse(int /*x*/, int /*y*/, int /*ancho*/, int /*alto*/) {
-    avisarAlPresentador(true);
+// On the library's input thread, under its lock.
+void alExponerse(int x, int y, int ancho, int alto) {
+    if (modo->tomarElFoco) {
+        modo->tomarElFoco = false;
+        XSetInputFocus(_xwin.display, _xwin.wm_window, RevertToParent, CurrentTime);
+    }
+    {
+        std::lock_guard<std::mutex> aviso(modo->aviso);
+        modo->mostrada = true;
+    }
+    avisarAlPresentador({x, y, ancho, alto});
 }
 
 // --- The presenter's thread. ---
@@ -177,7 +207,8 @@ XFixed fijo(double valor) {
     return static_cast<XFixed>(std::lround(valor * 65536));
 }
 
-// A new window size: the drawing window follows it, and the scale with it. Under the library's lock.
+// A new window size: the drawing window follows it, and the scale with it;
+// true when it changed. Under the library's lock.
 bool seguirALaVentana() {
     const int ancho = modo->anchoVentana;
     const int alto = modo->altoVentana;
@@ -199,46 +230,71 @@ bool seguirALaVentana() {
     return true;
 }
 
-// The rows [arriba, abajo) of the picture as the window shows them, with the filter's one row around.
-void componer(int arriba, int abajo) {
+// |zona| of the picture where the window shows it, with the filter's one pixel around.
+Rectangulo enLaVentana(const Rectangulo& zona) {
     const Rectangulo& a = modo->ajuste;
-    const double escala = static_cast<double>(a.alto) / modo->alto;
-    const int desde = std::max(0, static_cast<int>(std::floor((arriba - 1) * escala)));
-    const int hasta = std::min(a.alto, static_cast<int>(std::ceil((abajo + 1) * escala)));
-    if (hasta > desde) {
-        XRenderComposite(_xwin.display, PictOpSrc, modo->origen, None, modo->destino, 0, desde, 0, 0, a.x, a.y + desde,
-                         a.ancho, hasta - desde);
+    if (zona.vacio()) {
+        return {};
+    }
+    const double ex = static_cast<double>(a.ancho) / modo->ancho;
+    const double ey = static_cast<double>(a.alto) / modo->alto;
+    const int x0 = static_cast<int>(std::floor((zona.x - 1) * ex));
+    const int y0 = static_cast<int>(std::floor((zona.y - 1) * ey));
+    const int x1 = static_cast<int>(std::ceil((zona.x + zona.ancho + 1) * ex));
+    const int y1 = static_cast<int>(std::ceil((zona.y + zona.alto + 1) * ey));
+    return Rectangulo{a.x + x0, a.y + y0, x1 - x0, y1 - y0}.cortado(a);
+}
+
+// Copies into the shared image the part of the drawn rows that differs from
+// what it holds, which is what the server was last given; returns that part.
+Rectangulo copiarLoCambiado(int arriba, int abajo) {
+    Rectangulo cambiado{};
+    for (int fila = arriba; fila < abajo; fila++) {
+        const uint32_t* nueva = modo->memoria.get() + static_cast<ptrdiff_t>(fila) * modo->ancho;
+        auto* vista = reinterpret_cast<uint32_t*>(modo->imagen->data +
+                                                  static_cast<ptrdiff_t>(fila) * modo->imagen->bytes_per_line);
+        int desde = 0;
+        while (desde < modo->ancho && nueva[desde] == vista[desde]) desde++;
+        if (desde == modo->ancho) continue;
+        int hasta = modo->ancho;
+        while (nueva[hasta - 1] == vista[hasta - 1]) hasta--;
+        std::memcpy(vista + desde, nueva + desde, static_cast<size_t>(hasta - desde) * sizeof(uint32_t));
+        cambiado = cambiado.unido({desde, fila, hasta - desde, 1});
+    }
+    return cambiado;
+}
+
+// |zona| of the window, where the picture covers it; the rest is the window's black background.
+void componer(const Rectangulo& zona) {
+    const Rectangulo& a = modo->ajuste;
+    const Rectangulo r = zona.cortado(a);
+    if (!r.vacio()) {
+        XRenderComposite(_xwin.display, PictOpSrc, modo->origen, None, modo->destino, r.x - a.x, r.y - a.y, 0, 0, r.x,
+                         r.y, r.ancho, r.alto);
     }
 }
 
 // Copies what was drawn since the last time into the shared image, whole
-// frames only, and asks the server to show it.
-void presentar(bool todo) {
+// frames only, and asks the server to show it with what was exposed.
+void presentar(Rectangulo expuesto) {
     const auto inicio = std::chrono::steady_clock::now();
     XLOCK();
-    todo = seguirALaVentana() || todo;
-    int arriba, abajo;
+    if (seguirALaVentana()) {
+        expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
+    }
+    Rectangulo cambiado;
     {
         std::lock_guard<std::mutex> dibujo(modo->dibujo);
-        arriba = modo->filaSuperior;
-        abajo = modo->filaInferior;
+        cambiado = copiarLoCambiado(modo->filaSuperior, modo->filaInferior);
         modo->filaSuperior = INT_MAX;
         modo->filaInferior = 0;
-        for (int fila = arriba; fila < abajo; fila++) {
-            std::memcpy(modo->imagen->data + static_cast<ptrdiff_t>(fila) * modo->imagen->bytes_per_line,
-                        modo->memoria.get() + static_cast<ptrdiff_t>(fila) * modo->ancho,
-                        static_cast<size_t>(modo->ancho) * sizeof(uint32_t));
-        }
     }
-    if (abajo > arriba) {
-        XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, 0, arriba, 0, arriba, modo->ancho,
-                     abajo - arriba, False);
+    if (!cambiado.vacio()) {
+        XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, cambiado.x, cambiado.y, cambiado.x,
+                     cambiado.y, cambiado.ancho, cambiado.alto, False);
+        modo->soloNegro = false;
     }
-    if (todo) {
-        componer(0, modo->alto);
-    } else if (abajo > arriba) {
-        componer(arriba, abajo);
-    }
+    componer(modo->soloNegro ? Rectangulo{} : enLaVentana(cambiado).unido(expuesto));
     XUNLOCK();
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
@@ -251,14 +307,15 @@ void presentarMientrasDure() {
     pthread_setname_np(pthread_self(), "presentador");
     std::unique_lock<std::mutex> aviso(modo->aviso);
     for (;;) {
-        modo->hayTrabajo.wait(aviso, [] { return modo->pedido || modo->fin; });
+        modo->hayTrabajo.wait(aviso, [] { return (modo->pedido && modo->mostrada) || modo->fin; });
         if (modo->fin) {
             return;
         }
-        const bool todo = modo->recomponer;
-        modo->pedido = modo->recomponer = false;
+        const Rectangulo expuesto = modo->expuesto;
+        modo->pedido = false;
+        modo->expuesto = {};
         aviso.unlock();
-        presentar(todo);
+        presentar(expuesto);
         aviso.lock();
     }
 }
@@ -373,22 +430,16 @@ void describirVentana(const Rectangulo& monitor) {
     XMoveResizeWindow(x, v, monitor.x, monitor.y, monitor.ancho, monitor.alto);
 }
 
-Bool esSuMapeo(Display* /*pantalla*/, XEvent* evento, XPointer /*datos*/) {
-    return evento->type == MapNotify && evento->xmap.window == _xwin.wm_window;
-}
-
 void mostrarVentana(const Rectangulo& monitor) {
     Display* x = _xwin.display;
     const bool gestionada = hayGestorDeVentanas();
+    // Laid out at the size asked for, so that the server paints the window once, as it maps it.
     modo->anchoVentana = monitor.ancho;
     modo->altoVentana = monitor.alto;
+    seguirALaVentana();
+    // Nobody else gives the focus: the window takes it once it is viewable, at its first exposure.
+    modo->tomarElFoco = !gestionada;
     XMapRaised(x, _xwin.wm_window);
-    if (!gestionada) {
-        // Nobody else gives the focus; the window must be viewable to take it.
-        XEvent mapeo;
-        XIfEvent(x, &mapeo, esSuMapeo, nullptr);
-        XSetInputFocus(x, _xwin.wm_window, RevertToParent, CurrentTime);
-    }
 }
 
 bool crearImagenCompartida() {
@@ -405,16 +456,20 @@ bool crearImagenCompartida() {
     if (modo->segmento.shmid == -1) {
         return false;
     }
-    modo->segmento.shmaddr = modo->imagen->data = static_cast<char*>(shmat(modo->segmento.shmid, nullptr, 0));
-    modo->segmento.readOnly = True;
-    const bool unido = modo->segmento.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(x, &modo->segmento);
+    void* direccion = shmat(modo->segmento.shmid, nullptr, 0);
+    const bool unida = reinterpret_cast<intptr_t>(direccion) != -1;
+    if (unida) {
+        modo->segmento.shmaddr = modo->imagen->data = static_cast<char*>(direccion);
+        modo->segmento.readOnly = True;
+    }
+    const bool compartida = unida && XShmAttach(x, &modo->segmento);
     XSync(x, False);
     // Gone with the last of the two that use it, even after kill -9.
     shmctl(modo->segmento.shmid, IPC_RMID, nullptr);
-    if (!unido) {
+    if (!compartida) {
         modo->segmento.shmaddr = nullptr;
     }
-    return unido && modo->imagen->bits_per_pixel == 32;
+    return compartida && modo->imagen->bits_per_pixel == 32;
 }
 
 bool crearCuadros() {
@@ -432,6 +487,8 @@ bool crearCuadros() {
     XRenderPictureAttributes atributos{};
     atributos.repeat = RepeatPad;
     modo->origen = XRenderCreatePicture(x, modo->copia, deLaCopia, CPRepeat, &atributos);
+    // A new pixmap holds anything; the shared image, new, holds black, as the memory screen does.
+    XShmPutImage(x, modo->copia, modo->contexto, modo->imagen, 0, 0, 0, 0, modo->ancho, modo->alto, False);
     modo->destino = XRenderCreatePicture(x, _xwin.window, deLaVentana, 0, nullptr);
     return true;
 }
@@ -451,7 +508,7 @@ void liberarModo() {
         XSync(x, False);
     }
     if (modo->imagen) {
-        if (modo->imagen->data && modo->imagen->data != reinterpret_cast<char*>(-1)) shmdt(modo->imagen->data);
+        if (modo->imagen->data) shmdt(modo->imagen->data);
         XDestroyImage(modo->imagen);
     }
     delete modo;
@@ -476,7 +533,7 @@ BITMAP* crearPantalla() {
     _rgb_b_shift_32 = 0;
     controlador.w = modo->ancho;
     controlador.h = modo->alto;
-    controlador.vid_mem = modo->ancho * modo->alto * static_cast<long>(sizeof(uint32_t));
+    controlador.vid_mem = static_cast<long>(modo->ancho) * modo->alto * static_cast<long>(sizeof(uint32_t));
     return pantalla;
 }
 

@@ -32,7 +32,7 @@ TEST_P(FrameLoops, NoFrameOfAnyLoopAllocates) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FrameLoops, testing::Values(std::pair{1024, 768}, std::pair{3840, 2160}),
+INSTANTIATE_TEST_SUITE_P(Sizes, FrameLoops, testing::Values(std::pair{1024, 768}, std::pair{3840, 2160}),
                          [](const testing::TestParamInfo<std::pair<int, int>>& screen) {
                              return std::to_string(screen.param.first) + "x" + std::to_string(screen.param.second);
                          });

@@ -288,9 +288,10 @@ TEST(Screens, TheWindowIsAManagedFullScreenOneThatTakesTheFocusWhereNoWindowMana
         for (int p = 0; p < side * side; p++) {
             // The X library widens each 32-bit item to a long with its sign.
             const unsigned long argb = static_cast<unsigned long>(icon[i + 2 + p]) & 0xffffffffUL;
-            const unsigned long rgba = static_cast<unsigned long>(png[p * 4]) << 16 | png[p * 4 + 1] << 8 |
-                                       png[p * 4 + 2] | static_cast<unsigned long>(png[p * 4 + 3]) << 24;
-            if (argb != rgba) differing++;
+            const unsigned char* rgba = &png[static_cast<size_t>(p) * 4];
+            const unsigned long packed = static_cast<unsigned long>(rgba[3]) << 24 |
+                                         static_cast<unsigned long>(rgba[0]) << 16 | rgba[1] << 8 | rgba[2];
+            if (argb != packed) differing++;
         }
         EXPECT_EQ(0, differing) << "the " << side << " x " << side << " icon is not the emblem";
     }
