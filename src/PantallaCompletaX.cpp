@@ -572,6 +572,8 @@ void terminar(BITMAP* /*pantalla*/) {
     XESetWireToEvent(_xwin.display, ConfigureNotify, modo->conversorDeLaBiblioteca);
     _xwin_window_redrawer = modo->redibujadorDeLaBiblioteca;
     XUnmapWindow(_xwin.display, _xwin.wm_window);
+    // Not to be full screen in the library's own windowed mode, should one follow.
+    XDeleteProperty(_xwin.display, _xwin.wm_window, atomo("_NET_WM_STATE"));
     liberarModo();
     XUNLOCK();
 }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -33,6 +34,12 @@ struct Monitor {
     bool primary;
 };
 
+// The window made another size by another client, as a window manager does, and where the picture must go then.
+struct Resize {
+    int width, height;
+    Area fit;
+};
+
 // A screen, the monitors that RandR lists on it (none: the screen is one), and
 // where the 1024 x 768 picture must stand: the largest 4:3 rectangle that the
 // monitor holds, centred on it.
@@ -41,20 +48,22 @@ struct ScreenCase {
     int width, height;
     std::vector<Monitor> monitors;
     Area fit;
+    std::optional<Resize> resize;
 };
 
 const std::vector<ScreenCase>& screenCases() {
     static const std::vector<ScreenCase> cases = {
-        {"Own", 1024, 768, {}, {0, 0, 1024, 768}},
-        {"FullHd", 1920, 1080, {}, {240, 0, 1440, 1080}},
-        {"Hd", 1280, 720, {}, {160, 0, 960, 720}},
-        {"Uhd", 3840, 2160, {}, {480, 0, 2880, 2160}},
+        {"Own", 1024, 768, {}, {0, 0, 1024, 768}, {}},
+        {"FullHd", 1920, 1080, {}, {240, 0, 1440, 1080}, Resize{1280, 720, {160, 0, 960, 720}}},
+        {"Hd", 1280, 720, {}, {160, 0, 960, 720}, {}},
+        {"Uhd", 3840, 2160, {}, {480, 0, 2880, 2160}, {}},
         // The primary monitor is the second one, and is not the screen's height.
         {"TwoMonitors",
          3200,
          1080,
          {{"left", {0, 0, 1920, 1080}, false}, {"right", {1920, 0, 1280, 1024}, true}},
-         {1920, 32, 1280, 960}},
+         {1920, 32, 1280, 960},
+         {}},
     };
     return cases;
 }
@@ -121,6 +130,16 @@ Area fitted(const Area& area, const Area& fit) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Display* display(const XServer& server) {
+    return static_cast<Display*>(server.connection());
+}
+
+Window gameWindow(const XServer& server) {
+    std::string id;
+    waitFor([&] { return !(id = server.findWindows("Velmorandia")).empty(); }, 30s);
+    return id.empty() ? None : std::stoul(id.substr(0, id.find('\n')));
+}
+
 struct ScreenRun {
     explicit ScreenRun(const ScreenCase& c) : screen(c), server(c.width, c.height) {
         for (const Monitor& m : c.monitors)
@@ -181,14 +200,23 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
             }
         EXPECT_EQ(0, wrong) << "pixels around the picture that are neither black on its monitor nor as they were";
 
+        if (c.resize) {
+            XResizeWindow(display(run->server), gameWindow(run->server), c.resize->width, c.resize->height);
+            XSync(display(run->server), False);
+            const Image again = scaled(picture, c.resize->fit.w, c.resize->fit.h);
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    return closeShare(crop(run->server.screenshot(), c.resize->fit), again,
+                                      {0, 0, c.resize->fit.w, c.resize->fit.h}) >= MOSTLY;
+                },
+                10s))
+                << "the picture does not follow the window to " << c.resize->width << " x " << c.resize->height;
+        }
+
         run->server.holdKey("Escape");
         const ExitStatus status = run->game->wait(20s);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
     }
-}
-
-Display* display(const XServer& server) {
-    return static_cast<Display*>(server.connection());
 }
 
 std::string property(const XServer& server, Window window, const char* name, Atom type) {
@@ -222,12 +250,6 @@ std::vector<long> longs(const XServer& server, Window window, const char* name, 
     }
     if (data) XFree(data);
     return values;
-}
-
-Window gameWindow(const XServer& server) {
-    std::string id;
-    waitFor([&] { return !(id = server.findWindows("Velmorandia")).empty(); }, 30s);
-    return id.empty() ? None : std::stoul(id.substr(0, id.find('\n')));
 }
 
 // The emblem's icon as the package installs it, RGBA.
