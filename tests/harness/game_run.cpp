@@ -30,6 +30,7 @@ GameRun::~GameRun() = default;
 void GameRun::start() {
     Process::Environment environment = {
         {"DISPLAY", server_.display()},
+        {"XAUTHORITY", server_.authority()},
         {"ALSA_CONFIG_PATH", path("asound.conf")},
         {"ALLEGRO", ""},
         {"PATH", path("bin") + ":" + std::getenv("PATH")},

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "game_run.h"
 #include "process.h"
+#include "wayland_compositor.h"
 #include "x_server.h"
 
 namespace {
@@ -74,6 +76,18 @@ pid_t childNamed(const std::string& wanted) {
     return -1;
 }
 
+// The Xwayland that serves |display|, -1 when none: its first argument is the display.
+pid_t xwaylandOf(const std::string& display) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::istringstream arguments(readFile(entry.path() / "cmdline"));
+        std::string program, first;
+        if (std::getline(arguments, program, '\0') && std::getline(arguments, first, '\0') &&
+            std::filesystem::path(program).filename() == "Xwayland" && first == display)
+            return std::stoi(entry.path().filename());
+    }
+    return -1;
+}
+
 // A program that waits for ten minutes, in a scratch directory of its own.
 struct WaitingProgram {
     WaitingProgram() {
@@ -99,6 +113,12 @@ TEST(Harness, WhatATestStartsEndsWithTheTestProcess) {
          }},
         {"a program run by Process",
          [&waiting] { return (new Process(waiting.path, "/", {}, "/dev/null", "/dev/null"))->pid(); }},
+        // The X server that a compositor started, not the test.
+        {"a Wayland compositor's Xwayland",
+         [] {
+             const auto* compositor = new WaylandCompositor(*new XServer(), WaylandCompositor::Kind::Weston);
+             return xwaylandOf(compositor->xwayland().display());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,7 @@
 #include "intro_phases.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -35,7 +37,21 @@ bool showsPrompt(const Image& screen, const IntroPictures& intro) {
     return screen.contains(intro.prompt, box.x, box.y);
 }
 
-FullColourTitle fullColourTitle(const Image& screen, const IntroPictures& intro) {
+namespace {
+int difference(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// Whether |screen| shows |colour| within |tolerance| at (x, y) or |reach| pixels from it.
+bool showsNear(const Image& screen, int x, int y, Rgb colour, int tolerance, int reach) {
+    for (int ny = std::max(0, y - reach); ny <= std::min(screen.height() - 1, y + reach); ny++)
+        for (int nx = std::max(0, x - reach); nx <= std::min(screen.width() - 1, x + reach); nx++)
+            if (difference(screen.at(nx, ny), colour) <= tolerance) return true;
+    return false;
+}
+}  // namespace
+
+FullColourTitle fullColourTitle(const Image& screen, const IntroPictures& intro, int tolerance, int reach) {
     const Image& title = intro.title;
     const Area area = intro.titleArea();
     FullColourTitle pixels;
@@ -47,7 +63,7 @@ FullColourTitle fullColourTitle(const Image& screen, const IntroPictures& intro)
                 intro.promptBox().contains(sx, sy))
                 continue;
             pixels.opaque++;
-            if (screen.at(sx, sy) != title.at(x, y)) pixels.wrong++;
+            if (!showsNear(screen, sx, sy, title.at(x, y), tolerance, reach)) pixels.wrong++;
         }
     return pixels;
 }

@@ -29,11 +29,13 @@ bool showsPrompt(const Image& screen, const IntroPictures& intro);
 
 // The title pixels that the fade-in's last level draws in full colour, on screen
 // and beside the prompt, and how many of them |screen| does not show where the
-// centred title has them.
+// centred title has them: off by more than |tolerance| (the differences of the three
+// components summed) there and at every pixel up to |reach| from there. A scaled
+// picture comes back near its colours and places, not at them.
 struct FullColourTitle {
     long opaque = 0;
     long wrong = 0;
 };
-FullColourTitle fullColourTitle(const Image& screen, const IntroPictures& intro);
+FullColourTitle fullColourTitle(const Image& screen, const IntroPictures& intro, int tolerance = 0, int reach = 0);
 
 #endif

@@ -9,8 +9,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -20,7 +22,18 @@ void endWithParent(pid_t parent, int signal) {
 }
 
 Process::Process(const std::string& program, const std::string& workingDirectory, const Environment& extraEnvironment,
-                 const std::string& stdoutPath, const std::string& stderrPath, rlim_t addressSpaceLimit) {
+                 const std::string& stdoutPath, const std::string& stderrPath, rlim_t addressSpaceLimit)
+    : Process(std::vector<std::string>{program}, workingDirectory, extraEnvironment, stdoutPath, stderrPath,
+              addressSpaceLimit) {
+}
+
+Process::Process(const std::vector<std::string>& command, const std::string& workingDirectory,
+                 const Environment& extraEnvironment, const std::string& stdoutPath, const std::string& stderrPath,
+                 rlim_t addressSpaceLimit) {
+    std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
+    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
@@ -44,7 +57,7 @@ Process::Process(const std::string& program, const std::string& workingDirectory
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execvp(arguments[0], arguments.data());
         _exit(127);
     }
 }
@@ -92,6 +105,35 @@ ExitStatus Process::wait(std::chrono::milliseconds timeout) {
 
 void Process::signal(int number) const {
     kill(pid_, number);
+}
+
+namespace {
+// Whether a process of group |group| still runs; zombies do not count, as nothing may
+// reap those that the group's leader left.
+bool groupRuns(pid_t group) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t parent = 0, processGroup = 0;
+        fields >> state >> parent >> processGroup;
+        if (processGroup == group && state != 'Z') return true;
+    }
+    return false;
+}
+}  // namespace
+
+ExitStatus Process::stop(std::chrono::milliseconds grace) {
+    kill(-pid_, SIGTERM);
+    // The group outlives its leader while one of its members runs: a compositor that a
+    // session launcher started, and the X server the compositor started.
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while ((running() || groupRuns(pid_)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(-pid_, SIGKILL);
+    return wait(grace);
 }
 
 std::string Process::output(const std::string& command) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 // How a child process ended.
 struct ExitStatus {
@@ -25,6 +26,10 @@ public:
     // |addressSpaceLimit| bounds the child's virtual memory (RLIMIT_AS) from its first instruction.
     Process(const std::string& program, const std::string& workingDirectory, const Environment& extraEnvironment,
             const std::string& stdoutPath, const std::string& stderrPath, rlim_t addressSpaceLimit = RLIM_INFINITY);
+    // |command| is the program and its arguments.
+    Process(const std::vector<std::string>& command, const std::string& workingDirectory,
+            const Environment& extraEnvironment, const std::string& stdoutPath, const std::string& stderrPath,
+            rlim_t addressSpaceLimit = RLIM_INFINITY);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -34,6 +39,9 @@ public:
     // Waits at most |timeout|; kills the process and reports a failure to exit if it is still running.
     ExitStatus wait(std::chrono::milliseconds timeout);
     void signal(int number) const;
+    // Ends the process and whatever it started, as a session's end does: SIGTERM to its
+    // process group, SIGKILL to the group after |grace|.
+    ExitStatus stop(std::chrono::milliseconds grace);
 
     // Runs a shell command and returns what it printed.
     static std::string output(const std::string& command);

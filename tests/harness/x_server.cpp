@@ -1,5 +1,6 @@
 #include "x_server.h"
 
+#include <X11/Xauth.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "process.h"
@@ -49,13 +51,55 @@ XServer::XServer(int width, int height) {
     connect();
 }
 
-XServer::XServer(const std::string& display) : display_(display) {
+XServer::XServer(const std::string& display, const std::string& authority) : display_(display), authority_(authority) {
     connect();
 }
 
+namespace {
+// The first cookie of an Xauthority file, to be given to the library's next connection.
+void useCookieOf(const std::string& authority) {
+    FILE* file = fopen(authority.c_str(), "rb");
+    if (!file) throw std::runtime_error("cannot read " + authority);
+    Xauth* entry = XauReadAuth(file);
+    fclose(file);
+    if (!entry) throw std::runtime_error("no cookie in " + authority);
+    XSetAuthorization(entry->name, entry->name_length, entry->data, entry->data_length);
+    XauDisposeAuth(entry);
+}
+}  // namespace
+
+namespace {
+int sayDisplayLost(Display* display) {
+    std::fprintf(stderr, "lost the X display %s\n", DisplayString(display));
+    return 0;
+}
+}  // namespace
+
 void XServer::connect() {
+    if (!authority_.empty()) useCookieOf(authority_);
     connection_ = XOpenDisplay(display_.c_str());
+    if (!authority_.empty()) XSetAuthorization(nullptr, 0, nullptr, 0);  // back to XAUTHORITY for others
     if (!connection_) throw std::runtime_error("cannot connect to " + display_);
+    // Another process's display may go while the test holds it, as a compositor's Xwayland
+    // goes with a crashed compositor: the test goes on to report that, where the library
+    // would end the process. Its own servers' connections still end it.
+    if (pid_ <= 0) {
+        XSetIOErrorHandler(sayDisplayLost);
+        XSetIOErrorExitHandler(
+            static_cast<Display*>(connection_), [](Display*, void*) {}, nullptr);
+    }
+}
+
+std::string XServer::clientEnvironment() const {
+    return "DISPLAY=" + display_ + (authority_.empty() ? "" : " XAUTHORITY='" + authority_ + "'") + " ";
+}
+
+int XServer::width() const {
+    return DisplayWidth(static_cast<Display*>(connection_), 0);
+}
+
+int XServer::height() const {
+    return DisplayHeight(static_cast<Display*>(connection_), 0);
 }
 
 XServer::~XServer() {
@@ -93,11 +137,15 @@ void XServer::kill() {
 }
 
 Image XServer::screenshot() const {
+    return screenshot(DefaultRootWindow(static_cast<Display*>(connection_)));
+}
+
+Image XServer::screenshot(unsigned long window) const {
     Display* x = static_cast<Display*>(connection_);
-    const Window root = DefaultRootWindow(x);
     XWindowAttributes attributes;
-    XGetWindowAttributes(x, root, &attributes);
-    XImage* grab = XGetImage(x, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XGetWindowAttributes(x, window, &attributes);
+    XImage* grab = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!grab) throw std::runtime_error("cannot read window " + std::to_string(window));
     // Depth 24 comes as 32-bit pixels, read straight from the data rather than one call a pixel.
     const bool direct = grab->bits_per_pixel == 32 && grab->byte_order == LSBFirst && grab->red_mask == 0xff0000 &&
                         grab->green_mask == 0xff00 && grab->blue_mask == 0xff;
@@ -117,7 +165,7 @@ Image XServer::screenshot() const {
 }
 
 void XServer::xdotool(const std::string& arguments) const {
-    Process::run("DISPLAY=" + display_ + " xdotool " + arguments);
+    Process::run(clientEnvironment() + "xdotool " + arguments);
 }
 
 void XServer::holdKey(const std::string& keysym, int milliseconds) const {
@@ -143,8 +191,12 @@ void XServer::tapKey(const std::string& keysym) const {
     XSync(x, False);
 }
 
+void XServer::type(const std::string& text) const {
+    xdotool("type --delay 20 '" + text + "'");
+}
+
 std::string XServer::findWindows(const std::string& windowClass) const {
-    return Process::output("DISPLAY=" + display_ + " xdotool search --onlyvisible --class " + windowClass);
+    return Process::output(clientEnvironment() + "xdotool search --onlyvisible --class " + windowClass);
 }
 
 void XServer::clickButton(const std::string& windowId) const {
@@ -154,14 +206,35 @@ void XServer::clickButton(const std::string& windowId) const {
 }
 
 bool XServer::windowSize(const std::string& windowId, int& width, int& height) const {
+    int x, y;
+    return windowGeometry(windowId, x, y, width, height);
+}
+
+bool XServer::windowGeometry(const std::string& windowId, int& x, int& y, int& width, int& height) const {
+    // "X=0\nY=32\nWIDTH=1280\nHEIGHT=720\n", the place on the screen.
     const std::string geometry =
-        Process::output("DISPLAY=" + display_ + " xdotool getwindowgeometry --shell " + windowId + " 2>/dev/null");
-    const size_t w = geometry.find("WIDTH=");
-    const size_t h = geometry.find("HEIGHT=");
-    if (w == std::string::npos || h == std::string::npos) return false;
-    width = std::stoi(geometry.substr(w + 6));
-    height = std::stoi(geometry.substr(h + 7));
+        Process::output(clientEnvironment() + "xdotool getwindowgeometry --shell " + windowId + " 2>/dev/null");
+    int* const values[] = {&x, &y, &width, &height};
+    const char* const names[] = {"\nX=", "\nY=", "\nWIDTH=", "\nHEIGHT="};
+    for (int i = 0; i < 4; i++) {
+        const size_t at = ("\n" + geometry).find(names[i]);
+        if (at == std::string::npos) return false;
+        *values[i] = std::stoi(geometry.substr(at + std::strlen(names[i]) - 1));
+    }
     return true;
+}
+
+std::string XServer::properties(const std::string& windowId, const std::string& names) const {
+    const std::string window = windowId.empty() ? "-root" : "-id " + windowId;
+    return Process::output(clientEnvironment() + "xprop " + window + " " + names + " 2>&1");
+}
+
+unsigned long XServer::focusedWindow() const {
+    Display* x = static_cast<Display*>(connection_);
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(x, &focus, &revertTo);
+    return focus == PointerRoot ? None : focus;
 }
 
 void XServer::addMonitor(const std::string& name, int x, int y, int width, int height, bool primary) const {

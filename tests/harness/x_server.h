@@ -14,16 +14,24 @@ public:
     XServer();
     // A private Xvfb of another size, at depth 24.
     XServer(int width, int height);
-    // Attaches to a display that another process runs; leaves it running.
-    explicit XServer(const std::string& display);
+    // Attaches to a display that another process runs; leaves it running. |authority| is
+    // the Xauthority file that the display asks a client for, none when empty.
+    explicit XServer(const std::string& display, const std::string& authority = "");
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; }
+    const std::string& authority() const { return authority_; }
+    // What a shell command puts before a client so that it reaches this server.
+    std::string clientEnvironment() const;
+    int width() const;
+    int height() const;
 
     // Not thread-safe: one caller at a time (see ScreenRecording).
     Image screenshot() const;
+    // What a mapped window holds, as its client drew it, whatever covers it on the screen.
+    Image screenshot(unsigned long window) const;
     // Holds the key down for a moment: the program reads the key state only.
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
     void pressKey(const std::string& keysym) const;
@@ -31,12 +39,21 @@ public:
     // Press and release in one batch of requests, as a keyboard's shortest stroke can come: the
     // program sees both events at once, the key's state down for no time at all.
     void tapKey(const std::string& keysym) const;
+    // Types |text| key by key as a keyboard types it.
+    void type(const std::string& text) const;
     // Ids of the mapped windows whose class is |windowClass|, empty when none.
     std::string findWindows(const std::string& windowClass) const;
     // Clicks the first button of a message box made by xmessage: bottom left.
     void clickButton(const std::string& windowId) const;
     // The window's width and height; false when it is gone.
     bool windowSize(const std::string& windowId, int& width, int& height) const;
+    // The window's place on the screen too.
+    bool windowGeometry(const std::string& windowId, int& x, int& y, int& width, int& height) const;
+    // xprop's lines for the properties |names| (all of them when empty) of a window, or of
+    // the root window when |windowId| is empty.
+    std::string properties(const std::string& windowId, const std::string& names = "") const;
+    // The window that has the keyboard focus (XGetInputFocus), 0 when none has.
+    unsigned long focusedWindow() const;
     // Declares a RandR monitor over part of the screen, as a server with several outputs lists them.
     void addMonitor(const std::string& name, int x, int y, int width, int height, bool primary) const;
     // The tests' own connection, for what the commands cannot ask.
@@ -57,6 +74,7 @@ private:
 
     pid_t pid_ = -1;
     std::string display_;
+    std::string authority_;
     void* connection_ = nullptr;
 };
 

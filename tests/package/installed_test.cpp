@@ -14,9 +14,11 @@
 #include <sstream>
 #include <vector>
 
+#include "desktop_windows.h"
 #include "game_run.h"
 #include "intro_phases.h"
 #include "process.h"
+#include "window_manager.h"
 #include "x_server.h"
 
 namespace fs = std::filesystem;
@@ -224,6 +226,26 @@ TEST(InstalledGame, NamesItsWindowForTheDesktopEntry) {
     // The entry's StartupWMClass is this class.
     EXPECT_NE(std::string::npos, names.find("WM_CLASS(STRING) = \"velmorandia\", \"Velmorandia\"\n")) << names;
     EXPECT_NE(std::string::npos, names.find("WM_NAME(STRING) = \"velmorandia\"\n")) << names;
+}
+
+// On a desktop: the window manager manages the game's window in the full-screen state and
+// gives it the focus, and Escape on the keyboard ends it.
+TEST(InstalledGame, PlaysUnderAWindowManager) {
+    XServer server;
+    const WindowManager manager(server, {"openbox"});
+    Player player;
+    const auto game = player.launch(server);
+    unsigned long window = 0;
+    const auto focused = [&] {
+        window = desktop_windows::game(server);
+        return window != 0 && desktop_windows::active(server) == window && server.focusedWindow() == window;
+    };
+    waitFor([&] { return !game->running() || focused(); }, INTRO_TIMEOUT);
+    EXPECT_TRUE(focused()) << "the game's window never had the focus: " << readFile(player.output("game", "err"));
+    EXPECT_NE(std::string::npos,
+              desktop_windows::properties(server, window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"));
+    playToThePromptAndQuit({{server, *game, player.output("game", "err")}});
+    expectThePlayersDirectory(player);
 }
 
 // A directory made by an install elsewhere: its links are made again, its log stays.

@@ -1,0 +1,191 @@
+// The game under real X window managers, each started once for its rows on a server of
+// its own: the window they manage, its properties and full-screen state, the focus, Alt+Tab
+// away and back, and Escape typed as a keyboard types it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "desktop_windows.h"
+#include "game_run.h"
+#include "intro_phases.h"
+#include "picture_fit.h"
+#include "window_manager.h"
+#include "x_server.h"
+
+using namespace std::chrono_literals;
+namespace windows = desktop_windows;
+
+namespace {
+
+struct WindowManagerCase {
+    const char* name;
+    std::vector<std::string> command;
+    // The screen: one at the picture's own size, one where the fit leaves bars.
+    int width, height;
+};
+
+const WindowManagerCase WINDOW_MANAGERS[] = {
+    {"Openbox", {"openbox"}, 1024, 768},
+    {"Metacity", {"metacity"}, 1280, 1024},
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowManagerCase& manager) {
+    return out << manager.name;
+}
+
+std::string hostName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+}
+
+// An xterm, the other window that Alt+Tab goes to.
+class Terminal {
+public:
+    explicit Terminal(const XServer& server)
+        : process_(std::vector<std::string>{"xterm", "-geometry", "40x10+20+20"}, directory_.path(),
+                   {{"DISPLAY", server.display()}}, directory_.path() + "/out", directory_.path() + "/err") {}
+    ~Terminal() { process_.stop(2s); }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+private:
+    ScratchDirectory directory_{"xterm"};
+    Process process_;
+};
+
+class UnderWindowManager : public testing::TestWithParam<WindowManagerCase> {
+protected:
+    // One server and window manager for the rows of a case.
+    struct Desktop {
+        explicit Desktop(const WindowManagerCase& manager)
+            : server(manager.width, manager.height), windowManager(server, manager.command) {}
+        XServer server;
+        WindowManager windowManager;
+    };
+
+    static void TearDownTestSuite() { desktop_.reset(); }
+    void SetUp() override {
+        if (!desktop_ || current_ != GetParam().name) {
+            desktop_.reset();
+            desktop_ = std::make_unique<Desktop>(GetParam());
+            current_ = GetParam().name;
+        }
+    }
+    void TearDown() override { EXPECT_TRUE(desktop_->windowManager.running()) << desktop_->windowManager.errors(); }
+
+    const XServer& server() const { return desktop_->server; }
+
+    // The game's window once the window manager manages it: in the client list.
+    unsigned long managedGame(GameRun& game) const {
+        unsigned long window = 0;
+        const auto managed = [&] {
+            window = windows::game(server());
+            const auto clients = windows::list(server(), "_NET_CLIENT_LIST");
+            return window != 0 && std::find(clients.begin(), clients.end(), window) != clients.end();
+        };
+        waitFor([&] { return !game.process().running() || managed(); }, 20s);
+        return managed() ? window : 0;
+    }
+
+    bool becomesActive(unsigned long window) const {
+        return waitFor([&] { return windows::active(server()) == window && server().focusedWindow() == window; }, 10s);
+    }
+
+    // As a hand types it: a window manager that sees Alt released before its grab for the
+    // switch took hold waits for a release that never comes.
+    void altTab() const {
+        server().pressKey("alt");
+        std::this_thread::sleep_for(100ms);
+        server().holdKey("Tab", 50);
+        std::this_thread::sleep_for(100ms);
+        server().keyUp("alt");
+    }
+
+private:
+    static inline std::unique_ptr<Desktop> desktop_;
+    static inline std::string current_;
+};
+
+TEST_P(UnderWindowManager, MapsAManagedFullScreenWindowThatTakesTheFocus) {
+    GameRun game(server());
+    const unsigned long window = managedGame(game);
+    ASSERT_NE(0u, window) << "no managed window of class Velmorandia; stdout: " << game.standardOutput()
+                          << "\nclients: " << server().properties("", "_NET_CLIENT_LIST");
+
+    const std::string properties = windows::properties(
+        server(), window, "WM_CLASS _NET_WM_NAME _NET_WM_PID _NET_WM_ICON WM_CLIENT_MACHINE _NET_WM_STATE");
+    EXPECT_NE(std::string::npos, properties.find("WM_CLASS(STRING) = \"velmorandia\", \"Velmorandia\"\n"))
+        << properties;
+    EXPECT_NE(std::string::npos, properties.find("_NET_WM_NAME(UTF8_STRING) = \"Velmorandia\"\n")) << properties;
+    EXPECT_NE(std::string::npos,
+              properties.find("_NET_WM_PID(CARDINAL) = " + std::to_string(game.process().pid()) + "\n"))
+        << properties;
+    EXPECT_NE(std::string::npos, properties.find("_NET_WM_ICON(CARDINAL) = \tIcon (")) << properties.substr(0, 600);
+    EXPECT_NE(std::string::npos, properties.find("WM_CLIENT_MACHINE(STRING) = \"" + hostName() + "\"\n")) << properties;
+    EXPECT_NE(std::string::npos, properties.find("_NET_WM_STATE_FULLSCREEN")) << properties;
+    EXPECT_EQ(std::string::npos, Process::output(server().clientEnvironment() + "xwininfo -id " + windows::hex(window))
+                                     .find("Override Redirect State: yes"));
+
+    int width = 0, height = 0;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return server().windowSize(std::to_string(window), width, height) && width == server().width() &&
+                   height == server().height();
+        },
+        10s))
+        << width << " x " << height << " on " << server().width() << " x " << server().height();
+    EXPECT_TRUE(becomesActive(window)) << "active " << windows::hex(windows::active(server())) << ", focus "
+                                       << windows::hex(server().focusedWindow()) << ", game " << windows::hex(window);
+
+    game.process().signal(SIGTERM);
+    EXPECT_EQ(SIGTERM, game.wait(10s).signal);
+}
+
+TEST_P(UnderWindowManager, AltTabGoesToAnotherWindowAndBackAndEscapeEndsTheGame) {
+    const Terminal terminal(server());
+    ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, 20s))
+        << "the xterm is not managed";
+    const unsigned long other = windows::list(server(), "_NET_CLIENT_LIST").front();
+    ASSERT_TRUE(becomesActive(other));
+
+    GameRun game(server());
+    const unsigned long window = managedGame(game);
+    ASSERT_NE(0u, window) << game.standardOutput();
+    ASSERT_TRUE(becomesActive(window)) << "the game did not take the focus from the xterm";
+
+    altTab();
+    EXPECT_TRUE(becomesActive(other)) << "Alt+Tab did not reach the window manager";
+    EXPECT_TRUE(waitFor([&] { return windows::top(server()) == other; }, 10s)) << "the xterm stays under the game";
+    EXPECT_TRUE(game.process().running()) << game.standardOutput();
+
+    altTab();
+    EXPECT_TRUE(becomesActive(window)) << "Alt+Tab did not bring the game back";
+    EXPECT_TRUE(waitFor([&] { return windows::top(server()) == window; }, 10s));
+    EXPECT_NE(std::string::npos, windows::properties(server(), window, "_NET_WM_STATE").find("FULLSCREEN"));
+
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const PictureFit fit(server().width(), server().height());
+    Image screen;
+    const bool prompt =
+        waitFor([&] { return !game.process().running() || fit.showsPrompt(screen = server().screenshot(), intro); },
+                INTRO_TIMEOUT);
+    screen.savePpm(game.path("screen.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
+    ASSERT_TRUE(prompt && game.process().running())
+        << "no prompt where the fit puts it: " << game.path("screen.ppm") << "; " << game.standardOutput();
+    EXPECT_EQ(0, fit.litAround(screen)) << "something is drawn around the picture: " << game.path("screen.ppm");
+    server().holdKey("Escape", 100);
+    const ExitStatus status = game.wait(10s);
+    EXPECT_TRUE(status.exited) << describe(status);
+    EXPECT_EQ(0, status.code) << game.standardOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager, testing::ValuesIn(WINDOW_MANAGERS),
+                         [](const testing::TestParamInfo<WindowManagerCase>& manager) { return manager.param.name; });
+
+}  // namespace

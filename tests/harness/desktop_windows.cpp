@@ -1,0 +1,49 @@
+#include "desktop_windows.h"
+
+#include <sstream>
+
+#include "process.h"
+
+namespace desktop_windows {
+
+unsigned long game(const XServer& server) {
+    std::istringstream ids(server.findWindows("'^Velmorandia$' 2>/dev/null"));
+    unsigned long id = 0;
+    ids >> id;
+    return id;
+}
+
+std::vector<unsigned long> list(const XServer& server, const std::string& property) {
+    // "NAME(WINDOW): window id # 0x600003, 0x40000c"
+    const std::string text = server.properties("", property);
+    std::vector<unsigned long> windows;
+    const size_t hash = text.find('#');
+    if (hash == std::string::npos) return windows;
+    std::istringstream ids(text.substr(hash + 1));
+    std::string id;
+    while (std::getline(ids, id, ','))
+        if (id.find("0x") != std::string::npos) windows.push_back(std::stoul(id, nullptr, 16));
+    return windows;
+}
+
+unsigned long active(const XServer& server) {
+    const std::vector<unsigned long> windows = list(server, "_NET_ACTIVE_WINDOW");
+    return windows.empty() ? 0 : windows.front();
+}
+
+unsigned long top(const XServer& server) {
+    const std::vector<unsigned long> windows = list(server, "_NET_CLIENT_LIST_STACKING");
+    return windows.empty() ? 0 : windows.back();
+}
+
+std::string properties(const XServer& server, unsigned long window, const std::string& names) {
+    return server.properties(hex(window), names);
+}
+
+std::string hex(unsigned long window) {
+    std::ostringstream text;
+    text << "0x" << std::hex << window;
+    return text.str();
+}
+
+}  // namespace desktop_windows

@@ -1,0 +1,27 @@
+#ifndef HARNESS_DESKTOP_WINDOWS_H
+#define HARNESS_DESKTOP_WINDOWS_H
+
+#include <string>
+#include <vector>
+
+#include "x_server.h"
+
+// The windows of a server as a window manager or a compositor's X11 side shows them to
+// clients, read with xprop; 0 stands for none.
+namespace desktop_windows {
+
+// The mapped window that carries the game's WM_CLASS, 0 when there is none.
+unsigned long game(const XServer& server);
+// The windows of a window list of the root, such as _NET_CLIENT_LIST, in its order.
+std::vector<unsigned long> list(const XServer& server, const std::string& property);
+// _NET_ACTIVE_WINDOW.
+unsigned long active(const XServer& server);
+// The top of _NET_CLIENT_LIST_STACKING.
+unsigned long top(const XServer& server);
+// What xprop prints of the window's properties |names|.
+std::string properties(const XServer& server, unsigned long window, const std::string& names);
+std::string hex(unsigned long window);
+
+}  // namespace desktop_windows
+
+#endif

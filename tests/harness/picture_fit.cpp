@@ -1,0 +1,94 @@
+#include "picture_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "intro_phases.h"
+
+namespace {
+// Scaled by a smooth filter and brought back, a pixel of the picture comes back near its
+// colour, not at it, where its neighbours differ, and the fit's place may be rounded
+// either way: as near as this, its components' differences summed, within this reach...
+const int NEAR_COLOUR = 96;
+const int REACH = 1;
+// ...for this share of the title's full-colour pixels at least.
+const double TITLE_IN_PLACE = 0.9;
+// The prompt's letters come back light near where they are, and the box they are written
+// on dark away from them, for this share of each.
+const int LIGHT = 140;
+const int DARK = 60;
+const double PROMPT_IN_PLACE = 0.75;
+
+int brightness(Rgb c) {
+    return (c.r + c.g + c.b) / 3;
+}
+
+bool titleInPlace(const Image& picture, const IntroPictures& intro) {
+    const FullColourTitle title = fullColourTitle(picture, intro, NEAR_COLOUR, REACH);
+    return title.opaque > 0 && title.wrong <= (1 - TITLE_IN_PLACE) * static_cast<double>(title.opaque);
+}
+
+// The brightest and the darkest pixel of |picture| up to |reach| from (x, y).
+std::pair<int, int> brightnessAround(const Image& picture, int x, int y, int reach) {
+    int brightest = 0, darkest = 255;
+    for (int ny = std::max(0, y - reach); ny <= std::min(picture.height() - 1, y + reach); ny++)
+        for (int nx = std::max(0, x - reach); nx <= std::min(picture.width() - 1, x + reach); nx++) {
+            const int value = brightness(picture.at(nx, ny));
+            brightest = std::max(brightest, value);
+            darkest = std::min(darkest, value);
+        }
+    return {brightest, darkest};
+}
+
+bool promptReadable(const Image& picture, const IntroPictures& intro) {
+    const Area box = intro.promptBox();
+    long letters = 0, lightLetters = 0, ground = 0, darkGround = 0;
+    for (int y = 0; y < box.h; y++)
+        for (int x = 0; x < box.w; x++) {
+            const int px = box.x + x, py = box.y + y;
+            if (isWhite(intro.prompt.at(x, y))) {
+                letters++;
+                if (brightnessAround(picture, px, py, REACH).first >= LIGHT) lightLetters++;
+            } else if (brightnessAround(intro.prompt, x, y, REACH).first == 0) {
+                ground++;
+                if (brightness(picture.at(px, py)) <= DARK) darkGround++;
+            }
+        }
+    return letters > 0 && ground > 0 && lightLetters >= PROMPT_IN_PLACE * static_cast<double>(letters) &&
+           darkGround >= PROMPT_IN_PLACE * static_cast<double>(ground);
+}
+
+}  // namespace
+
+PictureFit::PictureFit(int screenWidth, int screenHeight) {
+    const double scale = std::min(static_cast<double>(screenWidth) / IntroPictures::SCREEN_WIDTH,
+                                  static_cast<double>(screenHeight) / IntroPictures::SCREEN_HEIGHT);
+    const int w = static_cast<int>(std::lround(IntroPictures::SCREEN_WIDTH * scale));
+    const int h = static_cast<int>(std::lround(IntroPictures::SCREEN_HEIGHT * scale));
+    place_ = {(screenWidth - w) / 2, (screenHeight - h) / 2, w, h};
+}
+
+Image PictureFit::unfitted(const Image& screen) const {
+    Image picture(IntroPictures::SCREEN_WIDTH, IntroPictures::SCREEN_HEIGHT);
+    for (int y = 0; y < picture.height(); y++)
+        for (int x = 0; x < picture.width(); x++) {
+            const int sx = place_.x + (2 * x + 1) * place_.w / (2 * picture.width());
+            const int sy = place_.y + (2 * y + 1) * place_.h / (2 * picture.height());
+            picture.set(x, y, screen.at(sx, sy));
+        }
+    return picture;
+}
+
+long PictureFit::litAround(const Image& screen) const {
+    const Area inner{place_.x - 1, place_.y - 1, place_.w + 2, place_.h + 2};
+    long lit = 0;
+    for (int y = 0; y < screen.height(); y++)
+        for (int x = 0; x < screen.width(); x++)
+            if (!inner.contains(x, y) && !isBlack(screen.at(x, y))) lit++;
+    return lit;
+}
+
+bool PictureFit::showsPrompt(const Image& screen, const IntroPictures& intro) const {
+    const Image picture = unfitted(screen);
+    return titleInPlace(picture, intro) && promptReadable(picture, intro);
+}

@@ -1,0 +1,30 @@
+#ifndef HARNESS_PICTURE_FIT_H
+#define HARNESS_PICTURE_FIT_H
+
+#include "image.h"
+#include "intro_pictures.h"
+
+// The game's 1024 x 768 picture on a screen of any size, as the player must see it:
+// scaled to fill the screen's width or height, whichever limits it, its shape kept,
+// centred, black around it.
+class PictureFit {
+public:
+    PictureFit(int screenWidth, int screenHeight);
+
+    // Where the picture lies on the screen.
+    const Area& place() const { return place_; }
+    // The place on |screen| brought back to 1024 x 768, each pixel sampled at the middle of
+    // where the scale puts it.
+    Image unfitted(const Image& screen) const;
+    // Pixels of |screen| around the place that are not black; the one row or column at
+    // each edge of the place that a smooth filter may blend is left out.
+    long litAround(const Image& screen) const;
+    // Whether |screen| shows the prompt under the faded-in title, where the fit puts them:
+    // the title's full-colour pixels in place, the prompt's letters light on dark.
+    bool showsPrompt(const Image& screen, const IntroPictures& intro) const;
+
+private:
+    Area place_;
+};
+
+#endif
