@@ -26,6 +26,7 @@
 #include <system_error>
 #include <thread>
 
+#include "GestorDeVentanas.h"
 #include "velmorandia_icono.h"
 
 // The hook on the X library's conversion of events; its header defines min and max as macros.
@@ -87,7 +88,10 @@ struct Modo {
     // present then shows it all once, frames drawn until then included.
     bool mostrada = false;
     bool tomarElFoco = false;  // where no window manager gives it
-    Rectangulo expuesto{};     // of the window, since the last present
+    // Where one does: asked again for the full screen once the window is mapped, since a window
+    // manager may read the state only after it has placed the window as an ordinary one.
+    bool pedirPantallaCompleta = false;
+    Rectangulo expuesto{};  // of the window, since the last present
     std::thread presentador;
     std::atomic<long> presentes{0};
     std::atomic<long long> nanosegundos{0};
@@ -178,6 +182,12 @@ void alExponerse(int x, int y, int ancho, int alto) {
     if (modo->tomarElFoco) {
         modo->tomarElFoco = false;
         XSetInputFocus(_xwin.display, _xwin.wm_window, RevertToParent, CurrentTime);
+    }
+    if (modo->pedirPantallaCompleta) {
+        modo->pedirPantallaCompleta = false;
+        // _NET_WM_STATE_ADD, from an application.
+        GestorDeVentanas::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
+                                {1, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
     }
     {
         std::lock_guard<std::mutex> aviso(modo->aviso);
@@ -439,6 +449,7 @@ void mostrarVentana(const Rectangulo& monitor) {
     seguirALaVentana();
     // Nobody else gives the focus: the window takes it once it is viewable, at its first exposure.
     modo->tomarElFoco = !gestionada;
+    modo->pedirPantallaCompleta = gestionada;
     XMapRaised(x, _xwin.wm_window);
 }
 

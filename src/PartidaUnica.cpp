@@ -1,5 +1,6 @@
 #include "PartidaUnica.h"
 
+#include "GestorDeVentanas.h"
 #include "PantallaCompletaX.h"
 
 #include <allegro.h>
@@ -68,15 +69,8 @@ bool hayGestorDeVentanas() {
 // runs, done here.
 void traerAlFrente(Window ventana, Time hora) {
     if (hayGestorDeVentanas()) {
-        XEvent peticion{};
-        peticion.xclient.type = ClientMessage;
-        peticion.xclient.window = ventana;
-        peticion.xclient.message_type = XInternAtom(pantalla, "_NET_ACTIVE_WINDOW", False);
-        peticion.xclient.format = 32;
-        peticion.xclient.data.l[0] = 1;
-        peticion.xclient.data.l[1] = static_cast<long>(hora);
-        XSendEvent(pantalla, DefaultRootWindow(pantalla), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &peticion);
+        // From an application, at the time of the launch.
+        GestorDeVentanas::pedir(pantalla, ventana, "_NET_ACTIVE_WINDOW", {1, static_cast<long>(hora)});
     } else {
         XRaiseWindow(pantalla, ventana);
         XSetInputFocus(pantalla, ventana, RevertToParent, hora);

@@ -52,6 +52,13 @@ public:
         return found;
     }
 
+    // What a window manager does for an activation request: the window on top, with the focus.
+    void activate(Window window) {
+        XRaiseWindow(x_, window);
+        XSetInputFocus(x_, window, RevertToParent, CurrentTime);
+        XSync(x_, False);
+    }
+
     Window focus() const {
         Window window;
         int revert;
@@ -159,6 +166,8 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
         EXPECT_EQ(1, request.data.l[0]) << "the source is not an application";
         EXPECT_NE(0, request.data.l[1]) << "no time stamp";
         EXPECT_EQ(other, desktop.top()) << "the launch raised the game itself, over the window manager's head";
+        // The keyboard reaches the game through the focus alone.
+        desktop.activate(request.window);
     }
 
     EXPECT_TRUE(first.process().running());
