@@ -185,6 +185,40 @@ TEST_P(UnderWindowManager, AltTabGoesToAnotherWindowAndBackAndEscapeEndsTheGame)
     EXPECT_EQ(0, status.code) << game.standardOutput();
 }
 
+// A second launch (a double-click on the menu's entry) while the player is in another window:
+// the window manager brings the game back to the front, and the launch ends at once.
+TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameBackFromAnotherWindow) {
+    const Terminal terminal(server());
+    ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, 20s))
+        << "the xterm is not managed";
+    const unsigned long other = windows::list(server(), "_NET_CLIENT_LIST").front();
+    GameRun game(server());
+    const unsigned long window = managedGame(game);
+    ASSERT_NE(0u, window) << game.standardOutput();
+    ASSERT_TRUE(becomesActive(window));
+    altTab();
+    ASSERT_TRUE(becomesActive(other)) << "Alt+Tab did not reach the window manager";
+
+    GameRun again(server());
+    const ExitStatus launch = again.wait(10s);
+    EXPECT_TRUE(launch.exited && launch.code == 0) << describe(launch) << "; " << again.standardOutput();
+    EXPECT_EQ("", again.messageBoxArguments());
+    EXPECT_TRUE(becomesActive(window)) << "the game was not brought back: active "
+                                       << windows::hex(windows::active(server()));
+    EXPECT_TRUE(waitFor([&] { return windows::top(server()) == window; }, 10s)) << "the game stays under the xterm";
+
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const PictureFit fit(server().width(), server().height());
+    ASSERT_TRUE(waitFor([&] { return !game.process().running() || fit.showsPrompt(server().screenshot(), intro); },
+                        INTRO_TIMEOUT) &&
+                game.process().running())
+        << "no prompt on the game brought back; " << game.standardOutput();
+    server().holdKey("Escape", 100);
+    const ExitStatus status = game.wait(10s);
+    EXPECT_TRUE(status.exited) << describe(status);
+    EXPECT_EQ(0, status.code) << game.standardOutput();
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager, testing::ValuesIn(WINDOW_MANAGERS),
                          [](const testing::TestParamInfo<WindowManagerCase>& manager) { return manager.param.name; });
 
