@@ -4,20 +4,10 @@
 
 #include "Excepcion.h"
 #include "Interrupcion.h"
+#include "Plataforma.h"
 #include "Presentacion.h"
 #include "TeclaEscape.h"
 #include "Traza.h"
-
-#ifdef ALLEGRO_WITH_XWINDOWS
-#include <xalleg.h>
-
-#include "PantallaCompletaX.h"
-#endif
-#ifndef _WIN32
-#include "ConexionX.h"
-#include "DescriptoresEstandar.h"
-#include "PartidaUnica.h"
-#endif
 
 int main() {
     return Velmorandia::main();
@@ -37,12 +27,10 @@ void escribirFallo(Excepcion& excepcion) {
     Traza::escribirError("Se ha producido un error en la aplicación", excepcion);
 }
 
-#ifndef _WIN32
 void escribirPantallaPerdida() {
     Excepcion perdida("Se ha perdido la conexión con la pantalla");
     escribirFallo(perdida);
 }
-#endif
 
 // A failure of the program's own comes with a graphics mode set: a player
 // who reads no standard output sees it in the library's message box, which
@@ -57,32 +45,18 @@ void mostrarFallo(Excepcion& excepcion) {
 }  // namespace
 
 int Velmorandia::main() {
-#ifndef _WIN32
-    DescriptoresEstandar::asegurar();
-    if (!PartidaUnica::reservar()) {
+    if (Plataforma::reservar() == Plataforma::Partida::traida) {
         Traza::ponerSalidaEstandar(true);
         Traza::escribirMensaje("Velmorandia ya está en marcha en esta pantalla: se trae al frente");
         return 0;
     }
-#endif
     try {
-#ifdef ALLEGRO_WITH_XWINDOWS
-        // Otherwise the window carries the class that every program on the library shares, and a
-        // desktop cannot match it to the game's entry. Only the start-up applies it to the window
-        // that the window manager sees; it merely keeps the names until then.
-        xwin_set_window_name("velmorandia", "Velmorandia");
-#endif
         // Nothing of the library may be called when it has not started, and
         // the Escape wait needs the keyboard.
         if (allegro_init() != 0) {
             throw falloDeLaBiblioteca("No se puede iniciar la biblioteca Allegro");
         }
-#ifdef ALLEGRO_WITH_XWINDOWS
-        PantallaCompletaX::registrar("Velmorandia");
-#endif
-#ifndef _WIN32
-        ConexionX::vigilar(escribirPantallaPerdida);
-#endif
+        Plataforma::prepararPantalla(escribirPantallaPerdida);
         Interrupcion::instalar();
         if (install_keyboard() != 0) {
             throw falloDeLaBiblioteca("No se puede instalar el teclado");
@@ -100,9 +74,7 @@ int Velmorandia::main() {
             allegro_message("%s", allegro_error);
             throw Excepcion(allegro_error);
         }
-#ifndef _WIN32
-        PartidaUnica::anunciarVentana();
-#endif
+        Plataforma::anunciarVentana();
 
         mostrarPresentacion();
 

@@ -1,0 +1,24 @@
+#ifndef PLATAFORMA_H
+#define PLATAFORMA_H
+
+// What the start-up adds on each platform around the library's own steps:
+// the standard descriptors, one game a display, the full-screen driver of the
+// game's own and the watch on the display. One implementation a platform
+// (PlataformaX.cpp, PlataformaWindows.cpp), so that the start-up reads the same on both.
+class Plataforma {
+public:
+    // How a launch finds the display.
+    enum class Partida {
+        libre,   // no game plays there: this one plays
+        traida,  // one plays there and has been brought to the front
+    };
+
+    // Before anything of the library's. Where another game plays, asks it to the front.
+    static Partida reservar();
+    // After allegro_init, before any graphics mode is asked for.
+    static void prepararPantalla(void (*informarPantallaPerdida)());
+    // Once the graphics mode is set: the window that a later launch brings to the front.
+    static void anunciarVentana();
+};
+
+#endif
