@@ -8,14 +8,17 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
+#include <X11/extensions/shmproto.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
+#include "ConexionX.h"
 #include "GestorDeVentanas.h"
 #include "PantallaMemoria.h"
 #include "Presentador.h"
@@ -32,19 +35,28 @@ using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
 
 void avisarAlPresentador();
 void presentar(const Rectangulo& expuesto);
+Rectangulo monitorPrincipal();
+void ponerEnElMonitor(const Rectangulo& monitor);
 
 // Everything of the mode that is set; one mode at a time, as the library has one screen.
 struct Modo {
     int ancho = 0, alto = 0;
     PantallaMemoria pantalla{avisarAlPresentador};
     Presentador presentador{presentar};
+    // What the server is given the picture from: shared with it where it can reach the game's
+    // memory, otherwise sent through the connection.
     XImage* imagen = nullptr;
     XShmSegmentInfo segmento{};
+    bool compartida = false;
     Pixmap copia = None;
     GC contexto = None;
     Picture origen = None, destino = None;
     void (*redibujadorDeLaBiblioteca)(int, int, int, int) = nullptr;
     ConversorDeEventos conversorDeLaBiblioteca = nullptr;
+    ConversorDeEventos conversorDeLaDestruccion = nullptr;
+    // RandR's event numbers and its own conversion of the screen's changes; 0 without RandR.
+    int eventosDeRandR = 0;
+    ConversorDeEventos conversorDeRandR = nullptr;
 
     // The window's size, as the window manager last configured it (any thread that reads events).
     std::atomic<int> anchoVentana{0}, altoVentana{0};
@@ -54,7 +66,11 @@ struct Modo {
     // Until the first pixel that is not black, the window's black background shows the picture already.
     bool soloNegro = true;
 
+    bool gestionada = false;   // by a window manager
     bool tomarElFoco = false;  // where no window manager gives it
+    // The screen's size, when it changed since the window last followed it (any thread that reads events).
+    std::atomic<bool> pantallaCambiada{false};
+    std::atomic<int> anchoPantalla{0}, altoPantalla{0};
     // Where one does: asked again for the full screen once the window is mapped, since a window
     // manager may read the state only after it has placed the window as an ordinary one.
     bool pedirPantallaCompleta = false;
@@ -86,6 +102,28 @@ Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     if (resultado && c.window == _xwin.wm_window && (c.width != modo->anchoVentana || c.height != modo->altoVentana)) {
         modo->anchoVentana = c.width;
         modo->altoVentana = c.height;
+        modo->presentador.pedir();
+    }
+    return resultado;
+}
+
+// Another client destroyed the window: nothing the game draws can be seen any more.
+Bool alDestruirse(Display* pantalla, XEvent* evento, xEvent* enCable) {
+    const Bool resultado = modo->conversorDeLaDestruccion(pantalla, evento, enCable);
+    if (resultado && evento->xdestroywindow.window == _xwin.wm_window) {
+        ConexionX::perdida();
+    }
+    return resultado;
+}
+
+// Where no window manager follows it for the window, the window follows the screen's new size itself.
+Bool alCambiarLaPantalla(Display* pantalla, XEvent* evento, xEvent* enCable) {
+    const Bool resultado = modo->conversorDeRandR(pantalla, evento, enCable);
+    if (resultado && !modo->gestionada) {
+        const auto& cambio = reinterpret_cast<const XRRScreenChangeNotifyEvent&>(*evento);
+        modo->anchoPantalla = cambio.width;
+        modo->altoPantalla = cambio.height;
+        modo->pantallaCambiada = true;
         modo->presentador.pedir();
     }
     return resultado;
@@ -162,11 +200,25 @@ void componer(const Rectangulo& zona) {
     }
 }
 
-// Copies what was drawn since the last time into the shared image, whole
+// Gives the server |zona| of the image.
+void subir(const Rectangulo& zona) {
+    if (modo->compartida) {
+        XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, zona.x, zona.y, zona.x, zona.y,
+                     zona.ancho, zona.alto, False);
+    } else {
+        XPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, zona.x, zona.y, zona.x, zona.y, zona.ancho,
+                  zona.alto);
+    }
+}
+
+// Copies what was drawn since the last time into the image, whole
 // frames only, and asks the server to show it with what was exposed.
 void presentar(const Rectangulo& expuestoAntes) {
     Rectangulo expuesto = expuestoAntes;
     XLOCK();
+    if (modo->pantallaCambiada.exchange(false)) {
+        ponerEnElMonitor(monitorPrincipal());
+    }
     if (seguirALaVentana()) {
         expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
     }
@@ -174,8 +226,7 @@ void presentar(const Rectangulo& expuestoAntes) {
     const Rectangulo cambiado = modo->pantalla.copiarLoCambiado(reinterpret_cast<unsigned char*>(modo->imagen->data),
                                                                 modo->imagen->bytes_per_line);
     if (!cambiado.vacio()) {
-        XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, cambiado.x, cambiado.y, cambiado.x,
-                     cambiado.y, cambiado.ancho, cambiado.alto, False);
+        subir(cambiado);
         modo->soloNegro = false;
     }
     componer(modo->soloNegro ? Rectangulo{} : enLaVentana(cambiado).unido(expuesto));
@@ -187,10 +238,10 @@ void presentar(const Rectangulo& expuestoAntes) {
 
 // --- Setting the mode up. Under the library's lock. ---
 
-// The monitor the picture goes to: RandR's primary one, or the first that RandR or Xinerama lists.
-Rectangulo monitorPrincipal() {
+// RandR's primary monitor or the first it lists, or Xinerama's first; |pantalla| where neither lists one.
+Rectangulo monitorListado(const Rectangulo& pantalla) {
     Display* x = _xwin.display;
-    Rectangulo r{0, 0, DisplayWidth(x, _xwin.screen), DisplayHeight(x, _xwin.screen)};
+    Rectangulo r = pantalla;
     int evento, error, mayor = 0, menor = 0;
     if (XRRQueryExtension(x, &evento, &error) && XRRQueryVersion(x, &mayor, &menor) &&
         (mayor > 1 || (mayor == 1 && menor >= 5))) {
@@ -217,6 +268,14 @@ Rectangulo monitorPrincipal() {
     return r;
 }
 
+// The monitor the picture goes to: RandR's primary one, or the first that RandR or Xinerama lists;
+// of it the part on the screen, or the whole screen where none is, where the window can be seen.
+Rectangulo monitorPrincipal() {
+    const Rectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
+    const Rectangulo visible = monitorListado(pantalla).cortado(pantalla);
+    return visible.vacio() ? pantalla : visible;
+}
+
 // Only one client at a time may redirect the root window's children: the window manager.
 bool hayGestorDeVentanas() {
     XWindowAttributes raiz;
@@ -229,7 +288,6 @@ bool hayGestorDeVentanas() {
 void describirVentana(const Rectangulo& monitor) {
     Display* x = _xwin.display;
     const Window v = _xwin.wm_window;
-    XStoreName(x, v, tituloVentana);
     XSetIconName(x, v, tituloVentana);
     cambiarPropiedad(atomo("_NET_WM_NAME"), atomo("UTF8_STRING"), 8, tituloVentana,
                      static_cast<int>(std::strlen(tituloVentana)));
@@ -269,25 +327,53 @@ void describirVentana(const Rectangulo& monitor) {
     lugar.width = monitor.ancho;
     lugar.height = monitor.alto;
     XSetWMNormalHints(x, v, &lugar);
-    XMoveResizeWindow(x, v, monitor.x, monitor.y, monitor.ancho, monitor.alto);
+    ponerEnElMonitor(monitor);
+}
+
+void ponerEnElMonitor(const Rectangulo& monitor) {
+    XMoveResizeWindow(_xwin.display, _xwin.wm_window, monitor.x, monitor.y, monitor.ancho, monitor.alto);
 }
 
 void mostrarVentana(const Rectangulo& monitor) {
-    Display* x = _xwin.display;
-    const bool gestionada = hayGestorDeVentanas();
     // Laid out at the size asked for, so that the server paints the window once, as it maps it.
     modo->anchoVentana = monitor.ancho;
     modo->altoVentana = monitor.alto;
     seguirALaVentana();
     // Nobody else gives the focus: the window takes it once it is viewable, at its first exposure.
-    modo->tomarElFoco = !gestionada;
-    modo->pedirPantallaCompleta = gestionada;
-    XMapRaised(x, _xwin.wm_window);
+    modo->tomarElFoco = !modo->gestionada;
+    modo->pedirPantallaCompleta = modo->gestionada;
+    XMapRaised(_xwin.display, _xwin.wm_window);
+}
+
+// The attach's refusal comes back as an error at the next sync, to the process's one handler:
+// this one takes that error alone while the attach is tried, and hands on every other.
+int codigoDeShm = 0;
+bool adjuntoRechazado = false;
+XErrorHandler manejadorDeFuera = nullptr;
+
+int alRechazarElAdjunto(Display* pantalla, XErrorEvent* error) {
+    if (pantalla == _xwin.display && error->request_code == codigoDeShm && error->minor_code == X_ShmAttach) {
+        adjuntoRechazado = true;
+        return 0;
+    }
+    return manejadorDeFuera(pantalla, error);
+}
+
+// The server attaches the segment, unless it cannot reach the game's memory: another
+// IPC namespace (a sandbox, a container), another machine, another user's server.
+bool adjuntar(Display* x) {
+    adjuntoRechazado = false;
+    manejadorDeFuera = XSetErrorHandler(alRechazarElAdjunto);
+    const bool pedido = XShmAttach(x, &modo->segmento);
+    XSync(x, False);
+    XSetErrorHandler(manejadorDeFuera);
+    return pedido && !adjuntoRechazado;
 }
 
 bool crearImagenCompartida() {
     Display* x = _xwin.display;
-    if (!XShmQueryExtension(x)) {
+    int evento, error;
+    if (!XQueryExtension(x, "MIT-SHM", &codigoDeShm, &evento, &error) || !XShmQueryExtension(x)) {
         return false;
     }
     modo->imagen = XShmCreateImage(x, _xwin.visual, 24, ZPixmap, nullptr, &modo->segmento, modo->ancho, modo->alto);
@@ -296,23 +382,44 @@ bool crearImagenCompartida() {
     }
     modo->segmento.shmid =
         shmget(IPC_PRIVATE, static_cast<size_t>(modo->imagen->bytes_per_line) * modo->alto, IPC_CREAT | 0600);
-    if (modo->segmento.shmid == -1) {
-        return false;
-    }
-    void* direccion = shmat(modo->segmento.shmid, nullptr, 0);
-    const bool unida = reinterpret_cast<intptr_t>(direccion) != -1;
-    if (unida) {
+    void* direccion = modo->segmento.shmid == -1 ? nullptr : shmat(modo->segmento.shmid, nullptr, 0);
+    if (direccion && reinterpret_cast<intptr_t>(direccion) != -1) {
         modo->segmento.shmaddr = modo->imagen->data = static_cast<char*>(direccion);
         modo->segmento.readOnly = True;
+        modo->compartida = adjuntar(x);
     }
-    const bool compartida = unida && XShmAttach(x, &modo->segmento);
-    XSync(x, False);
-    // Gone with the last of the two that use it, even after kill -9.
-    shmctl(modo->segmento.shmid, IPC_RMID, nullptr);
-    if (!compartida) {
+    if (modo->segmento.shmid != -1) {
+        // Gone with the last of the two that use it, even after kill -9.
+        shmctl(modo->segmento.shmid, IPC_RMID, nullptr);
+    }
+    if (!modo->compartida) {
+        if (modo->imagen->data) shmdt(modo->imagen->data);
+        XDestroyImage(modo->imagen);
+        modo->imagen = nullptr;
         modo->segmento.shmaddr = nullptr;
     }
-    return compartida && modo->imagen->bits_per_pixel == 32;
+    return modo->compartida;
+}
+
+// In the game's memory, sent to the server through the connection.
+bool crearImagenPropia() {
+    const int bytesPorLinea = modo->ancho * static_cast<int>(sizeof(uint32_t));
+    // XDestroyImage frees it with free().
+    char* datos = static_cast<char*>(std::calloc(static_cast<size_t>(bytesPorLinea) * modo->alto, 1));
+    if (!datos) {
+        return false;
+    }
+    modo->imagen =
+        XCreateImage(_xwin.display, _xwin.visual, 24, ZPixmap, 0, datos, modo->ancho, modo->alto, 32, bytesPorLinea);
+    if (!modo->imagen) {
+        std::free(datos);
+        return false;
+    }
+    return true;
+}
+
+bool crearImagen() {
+    return (crearImagenCompartida() || crearImagenPropia()) && modo->imagen->bits_per_pixel == 32;
 }
 
 bool crearCuadros() {
@@ -330,8 +437,8 @@ bool crearCuadros() {
     XRenderPictureAttributes atributos{};
     atributos.repeat = RepeatPad;
     modo->origen = XRenderCreatePicture(x, modo->copia, deLaCopia, CPRepeat, &atributos);
-    // A new pixmap holds anything; the shared image, new, holds black, as the memory screen does.
-    XShmPutImage(x, modo->copia, modo->contexto, modo->imagen, 0, 0, 0, 0, modo->ancho, modo->alto, False);
+    // A new pixmap holds anything; the image, new, holds black, as the memory screen does.
+    subir({0, 0, modo->ancho, modo->alto});
     modo->destino = XRenderCreatePicture(x, _xwin.window, deLaVentana, 0, nullptr);
     return true;
 }
@@ -344,12 +451,12 @@ void liberarModo() {
     if (modo->origen != None) XRenderFreePicture(x, modo->origen);
     if (modo->contexto != None) XFreeGC(x, modo->contexto);
     if (modo->copia != None) XFreePixmap(x, modo->copia);
-    if (modo->segmento.shmaddr) {
+    if (modo->compartida) {
         XShmDetach(x, &modo->segmento);
         XSync(x, False);
+        shmdt(modo->imagen->data);
     }
     if (modo->imagen) {
-        if (modo->imagen->data) shmdt(modo->imagen->data);
         XDestroyImage(modo->imagen);
     }
     delete modo;
@@ -365,6 +472,32 @@ BITMAP* crearPantalla() {
     return pantalla;
 }
 
+// The library's input thread reads the events; these hooks see those the driver needs.
+void engancharEventos() {
+    Display* x = _xwin.display;
+    modo->redibujadorDeLaBiblioteca = _xwin_window_redrawer;
+    _xwin_window_redrawer = alExponerse;
+    modo->conversorDeLaBiblioteca = XESetWireToEvent(x, ConfigureNotify, alConfigurarse);
+    modo->conversorDeLaDestruccion = XESetWireToEvent(x, DestroyNotify, alDestruirse);
+    int errores;
+    // RandR's own conversion, ahead of which this one comes, is in place once the extension is asked about.
+    if (XRRQueryExtension(x, &modo->eventosDeRandR, &errores)) {
+        modo->conversorDeRandR = XESetWireToEvent(x, modo->eventosDeRandR + RRScreenChangeNotify, alCambiarLaPantalla);
+        XRRSelectInput(x, XDefaultRootWindow(x), RRScreenChangeNotifyMask);
+    }
+}
+
+void soltarEventos() {
+    Display* x = _xwin.display;
+    if (modo->conversorDeRandR) {
+        XRRSelectInput(x, XDefaultRootWindow(x), 0);
+        XESetWireToEvent(x, modo->eventosDeRandR + RRScreenChangeNotify, modo->conversorDeRandR);
+    }
+    XESetWireToEvent(x, DestroyNotify, modo->conversorDeLaDestruccion);
+    XESetWireToEvent(x, ConfigureNotify, modo->conversorDeLaBiblioteca);
+    _xwin_window_redrawer = modo->redibujadorDeLaBiblioteca;
+}
+
 BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int profundidad) {
     if (profundidad != 32 || anchoVirtual > ancho || altoVirtual > alto || ancho <= 0 || alto <= 0) {
         ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Unsupported color depth"));
@@ -375,7 +508,7 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     modo->ancho = ancho;
     modo->alto = alto;
     BITMAP* pantalla = nullptr;
-    if (crearImagenCompartida() && crearCuadros() && modo->presentador.arrancar()) {
+    if (crearImagen() && crearCuadros() && modo->presentador.arrancar()) {
         pantalla = crearPantalla();
     }
     if (!pantalla) {
@@ -384,11 +517,12 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
         ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Can not create XImage"));
         return nullptr;
     }
+    modo->anchoPantalla = DisplayWidth(_xwin.display, _xwin.screen);
+    modo->altoPantalla = DisplayHeight(_xwin.display, _xwin.screen);
     const Rectangulo monitor = monitorPrincipal();
     describirVentana(monitor);
-    modo->redibujadorDeLaBiblioteca = _xwin_window_redrawer;
-    _xwin_window_redrawer = alExponerse;
-    modo->conversorDeLaBiblioteca = XESetWireToEvent(_xwin.display, ConfigureNotify, alConfigurarse);
+    modo->gestionada = hayGestorDeVentanas();
+    engancharEventos();
     mostrarVentana(monitor);
     XUNLOCK();
     return pantalla;
@@ -397,8 +531,7 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
 void terminar(BITMAP* /*pantalla*/) {
     modo->presentador.parar();
     XLOCK();
-    XESetWireToEvent(_xwin.display, ConfigureNotify, modo->conversorDeLaBiblioteca);
-    _xwin_window_redrawer = modo->redibujadorDeLaBiblioteca;
+    soltarEventos();
     XUnmapWindow(_xwin.display, _xwin.wm_window);
     // Not to be full screen in the library's own windowed mode, should one follow.
     XDeleteProperty(_xwin.display, _xwin.wm_window, atomo("_NET_WM_STATE"));
@@ -413,6 +546,9 @@ void PantallaCompletaX::registrar(const char* titulo) {
         return;
     }
     tituloVentana = titulo;
+    // The window is the library's, made by allegro_init under the executable's name: named
+    // once more here, long before it is first mapped, so that a desktop only ever sees this name.
+    set_window_title(titulo);
     controlador.id = AL_ID('V', 'E', 'L', 'X');
     controlador.name = controlador.desc = controlador.ascii_name = "X11 pantalla completa escalada";
     controlador.init = iniciar;

@@ -1,9 +1,10 @@
 // The real binary on a private X server when something that it needs is
 // missing, damaged or refused, when it is started with standard descriptors
 // closed, when it is told to stop, or when its display stops answering or goes
-// away: a run that cannot go on shows the library's message box where it has
-// a display, then ends with one error line and status -1; one that can goes
-// on as usual; a signal ends it cleanly; and the log is never touched.
+// away, or its window does: a run that cannot go on shows the library's
+// message box where it has a display, then ends with one error line and
+// status -1; one that can goes on as usual; a signal ends it cleanly; and the
+// log is never touched.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -605,10 +606,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, InterruptedOnAStoppedDisplay,
 const std::string DISPLAY_LOST = "Se ha perdido la conexión con la pantalla";
 const auto DISPLAY_LOSS_BOUND = 2s;
 
+// The server gone, or only the game's window, destroyed by another client (a window manager's
+// clean-up, a remote session's, xdotool windowclose).
+enum class Loss { Server, Window };
+
 struct DisplayLossCase {
     std::string name;
     Moment moment;
     bool terminated;  // SIGTERM at the same moment, as at the end of a session
+    Loss loss = Loss::Server;
 };
 
 std::ostream& operator<<(std::ostream& out, const DisplayLossCase& c) {
@@ -622,6 +628,8 @@ std::vector<DisplayLossCase> displayLossCases() {
         {"DuringTheFirstLogo", Moment::FirstLogo, false},
         {"DuringTheFadeIn", Moment::FadeIn, false},
         {"AtThePrompt", Moment::Prompt, false},
+        {"WindowDestroyedDuringTheFadeIn", Moment::FadeIn, false, Loss::Window},
+        {"WindowDestroyedAtThePrompt", Moment::Prompt, false, Loss::Window},
     };
     for (int run = 1; run <= 8; run++)
         cases.push_back({"WithTermAtThePrompt" + std::to_string(run), Moment::Prompt, true});
@@ -638,9 +646,17 @@ TEST_P(DisplayLost, EndsWithinTwoSecondsWithTheLogKept) {
     GameRun game(server, withEarlierLog(nullptr, logBefore));
     ASSERT_TRUE(reach(server, c.moment));
     if (c.terminated) game.process().signal(SIGTERM);
-    server.kill();
+    if (c.loss == Loss::Window) {
+        const std::string window = server.findWindows("Velmorandia");
+        ASSERT_FALSE(window.empty());
+        server.destroyWindow(window);
+    } else {
+        server.kill();
+    }
     const ExitStatus status = game.process().wait(DISPLAY_LOSS_BOUND);
     EXPECT_FALSE(status.coreDumped) << describe(status);
+    EXPECT_EQ(std::string::npos, game.standardError().find("Shutting down Allegro"))
+        << "the library's shutdown ran from its signal handler: " << game.standardError();
     if (c.terminated && status.signal == SIGTERM) {
         EXPECT_EQ("", game.standardOutput());
     } else {
