@@ -64,7 +64,8 @@ public:
     void pause() const;
     void resume() const;
     // Kills it (SIGKILL) as a crash or the end of a session would; the tests'
-    // own connection is closed first. Nothing more may be asked of it.
+    // own connection is closed first. Nothing more may be asked of it. What it
+    // leaves behind is the next server's to take over.
     void kill();
 
 private:
