@@ -17,6 +17,8 @@ public:
     static Partida reservar();
     // After allegro_init, before any graphics mode is asked for.
     static void prepararPantalla(void (*informarPantallaPerdida)());
+    // Before the sound is installed: nothing of the sound system's own reaches the terminal.
+    static void prepararSonido();
     // Once the graphics mode is set: the window that a later launch brings to the front.
     static void anunciarVentana();
 };

@@ -5,6 +5,7 @@
 
 #include "ConexionX.h"
 #include "DescriptoresEstandar.h"
+#include "ErroresDeAlsa.h"
 #include "PantallaCompletaX.h"
 #include "PartidaUnica.h"
 
@@ -23,6 +24,10 @@ Plataforma::Partida Plataforma::reservar() {
 void Plataforma::prepararPantalla(void (*informarPantallaPerdida)()) {
     PantallaCompletaX::registrar("Velmorandia");
     ConexionX::vigilar(informarPantallaPerdida);
+}
+
+void Plataforma::prepararSonido() {
+    ErroresDeAlsa::silenciar();
 }
 
 void Plataforma::anunciarVentana() {

@@ -32,6 +32,14 @@ void escribirPantallaPerdida() {
     escribirFallo(perdida);
 }
 
+// Where the library finds no device to play on, the intro plays silent, and the player is told.
+void instalarSonido() {
+    Plataforma::prepararSonido();
+    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, "") != 0 || digi_driver->id == DIGI_NONE) {
+        Traza::escribirAviso("No se puede usar ningún dispositivo de sonido: la presentación sigue sin sonido");
+    }
+}
+
 // A failure of the program's own comes with a graphics mode set: a player
 // who reads no standard output sees it in the library's message box, which
 // the library shows only once text mode is set again.
@@ -63,10 +71,10 @@ int Velmorandia::main() {
         }
         install_timer();
         install_mouse();
-        install_sound(DIGI_AUTODETECT, MIDI_NONE, "");
 
         Traza::iniciar("logs/velmorandia.log");
         Traza::ponerSalidaEstandar(true);
+        instalarSonido();
 
         set_color_depth(32);
         const int resultado = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 1024, 768, 0, 0);
