@@ -92,15 +92,16 @@ int Velmorandia::main() {
         while (!TeclaEscape::pulsada()) {
             Interrupcion::esperar(20);
         }
-
-        Traza::terminar();
-        allegro_exit();
-        return 0;
+    } catch (Interrupcion::Cierre&) {
+        // The desktop closed the game: the player's own end, as by Escape.
     } catch (Excepcion excepcion) {
         mostrarFallo(excepcion);
         escribirFallo(excepcion);
         return -1;
     }
+    Traza::terminar();
+    allegro_exit();
+    return 0;
 }
 
 void Velmorandia::mostrarPresentacion() {

@@ -180,6 +180,14 @@ void XServer::keyUp(const std::string& keysym) const {
     xdotool("keyup " + keysym);
 }
 
+void XServer::holdWith(const std::string& modifier, const std::string& key) const {
+    pressKey(modifier);
+    usleep(100000);
+    holdKey(key, 50);
+    usleep(100000);
+    keyUp(modifier);
+}
+
 void XServer::tapKey(const std::string& keysym) const {
     Display* x = static_cast<Display*>(connection_);
     const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(keysym.c_str()));

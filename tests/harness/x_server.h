@@ -36,6 +36,9 @@ public:
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
     void pressKey(const std::string& keysym) const;
     void keyUp(const std::string& keysym) const;
+    // |key| typed with |modifier| held, as a hand types it: a window manager that sees the
+    // modifier released before its grab for the key took hold waits for a release that never comes.
+    void holdWith(const std::string& modifier, const std::string& key) const;
     // Press and release in one batch of requests, as a keyboard's shortest stroke can come: the
     // program sees both events at once, the key's state down for no time at all.
     void tapKey(const std::string& keysym) const;
