@@ -11,8 +11,9 @@
 
 Plataforma::Partida Plataforma::reservar() {
     DescriptoresEstandar::asegurar();
-    if (!PartidaUnica::reservar()) {
-        return Partida::traida;
+    const Partida partida = PartidaUnica::reservar();
+    if (partida != Partida::libre) {
+        return partida;
     }
     // Otherwise the window carries the class that every program on the library shares, and a
     // desktop cannot match it to the game's entry. Only the start-up applies it to the window

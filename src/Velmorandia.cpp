@@ -53,9 +53,13 @@ void mostrarFallo(Excepcion& excepcion) {
 }  // namespace
 
 int Velmorandia::main() {
-    if (Plataforma::reservar() == Plataforma::Partida::traida) {
+    const Plataforma::Partida partida = Plataforma::reservar();
+    if (partida != Plataforma::Partida::libre) {
         Traza::ponerSalidaEstandar(true);
-        Traza::escribirMensaje("Velmorandia ya está en marcha en esta pantalla: se trae al frente");
+        Traza::escribirMensaje(partida == Plataforma::Partida::traida
+                                   ? "Velmorandia ya está en marcha en esta pantalla: se trae al frente"
+                                   : "Velmorandia ya está en marcha en esta pantalla, en otro escritorio o detrás de "
+                                     "otras ventanas: se trae al frente con Alt+Tab o desde la barra de tareas");
         return 0;
     }
     try {
