@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "second_launch_lines.h"
+#include "trace_line.h"
 #include "window_manager.h"
 #include "x_server.h"
 
@@ -210,6 +213,38 @@ TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameBackFromAnotherWindow) {
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(0, status.code) << game.standardOutput();
+}
+
+// The game on another workspace than the player's: a second launch brings it to the player's
+// workspace, with the focus, rather than leave it there or take the player away to it.
+TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameFromAnotherWorkspace) {
+    GameRun game(server());
+    const unsigned long window = managedGame(game);
+    ASSERT_NE(0u, window) << game.standardOutput();
+    ASSERT_TRUE(becomesActive(window));
+    windows::showDesktop(server(), 1);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return windows::currentDesktop(server()) == 1 && windows::active(server()) != window &&
+                   server().focusedWindow() != window;
+        },
+        10s))
+        << "the window manager did not go to another workspace: on " << windows::currentDesktop(server());
+
+    GameRun again(server());
+    const ExitStatus launch = again.wait(10s);
+    EXPECT_TRUE(launch.exited && launch.code == 0) << describe(launch);
+    EXPECT_TRUE(std::regex_match(again.standardOutput(),
+                                 std::regex(traceLinePattern(regexEscape(second_launch_lines::BROUGHT)))))
+        << "standard output was: " << again.standardOutput();
+    EXPECT_TRUE(becomesActive(window)) << "the game was not brought: active " << windows::hex(windows::active(server()))
+                                       << ", on workspace " << windows::desktopOf(server(), window);
+    EXPECT_EQ(1, windows::desktopOf(server(), window)) << "the game stays on its workspace";
+    EXPECT_EQ(1, windows::currentDesktop(server())) << "the player was taken away to the game's workspace";
+
+    game.process().signal(SIGTERM);
+    EXPECT_EQ(SIGTERM, game.wait(10s).signal);
+    windows::showDesktop(server(), 0);
 }
 
 // A close ends the wait that the game is in: the intro's longest are of two seconds.

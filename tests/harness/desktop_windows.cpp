@@ -38,6 +38,26 @@ unsigned long top(const XServer& server) {
     return windows.empty() ? 0 : windows.back();
 }
 
+namespace {
+// The number of xprop's "NAME(CARDINAL) = 1", -1 when it prints none.
+long number(const std::string& text) {
+    const size_t equals = text.find("= ");
+    return equals == std::string::npos ? -1 : std::stol(text.substr(equals + 2));
+}
+}  // namespace
+
+long currentDesktop(const XServer& server) {
+    return number(server.properties("", "_NET_CURRENT_DESKTOP"));
+}
+
+long desktopOf(const XServer& server, unsigned long window) {
+    return number(properties(server, window, "_NET_WM_DESKTOP"));
+}
+
+void showDesktop(const XServer& server, long desktop) {
+    Process::run(server.clientEnvironment() + "xdotool set_desktop " + std::to_string(desktop));
+}
+
 void close(const XServer& server, unsigned long window) {
     auto* x = static_cast<Display*>(server.connection());
     XEvent request{};
