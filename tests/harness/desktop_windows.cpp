@@ -54,8 +54,18 @@ long desktopOf(const XServer& server, unsigned long window) {
     return number(properties(server, window, "_NET_WM_DESKTOP"));
 }
 
-void showDesktop(const XServer& server, long desktop) {
-    Process::run(server.clientEnvironment() + "xdotool set_desktop " + std::to_string(desktop));
+std::string currentDesktopName(const XServer& server) {
+    const long current = currentDesktop(server);
+    // "_NET_DESKTOP_NAMES(UTF8_STRING) = "1", "2""
+    const std::string text = server.properties("", "_NET_DESKTOP_NAMES");
+    std::vector<std::string> names;
+    for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+        const size_t end = text.find('"', open + 1);
+        if (end == std::string::npos) break;
+        names.push_back(text.substr(open + 1, end - open - 1));
+        open = end;
+    }
+    return current >= 0 && current < static_cast<long>(names.size()) ? names[current] : std::to_string(current);
 }
 
 void close(const XServer& server, unsigned long window) {
