@@ -70,6 +70,16 @@ protected:
     // Whether the compositor or the game stopped.
     bool eitherEnded(GameRun& game) const { return !compositor().running() || !game.process().running(); }
 
+    // The game's window once it has the focus; 0 when it does not take it, or either ended.
+    unsigned long focusedGame(GameRun& game) const {
+        unsigned long window = 0;
+        const auto focused = [&] {
+            window = windows::game(xwayland());
+            return window != 0 && xwayland().focusedWindow() == window;
+        };
+        return waitFor([&] { return eitherEnded(game) || focused(); }, 20s) && focused() ? window : 0;
+    }
+
     // Keys typed on the host reach the terminal: a command typed into it runs.
     bool terminalHasTheFocus() const {
         const std::string mark = compositor().path("typed");
@@ -161,13 +171,8 @@ TEST_P(UnderCompositor, TakesTheFocusFromATerminalFillsTheOutputAndEndsWithEscap
 // came to the front, and it is true.
 TEST_P(UnderCompositor, ASecondLaunchSaysWhetherTheGameCameToTheFront) {
     GameRun game(xwayland());
-    unsigned long window = 0;
-    const auto gameHasTheFocus = [&] {
-        window = windows::game(xwayland());
-        return window != 0 && xwayland().focusedWindow() == window;
-    };
-    ASSERT_TRUE(waitFor([&] { return eitherEnded(game) || gameHasTheFocus(); }, 20s) && gameHasTheFocus())
-        << game.standardOutput();
+    const unsigned long window = focusedGame(game);
+    ASSERT_NE(0u, window) << "the game did not take the focus; " << game.standardOutput();
     const auto terminal = compositor().startClient({"weston-terminal"}, "terminal");
     ASSERT_TRUE(terminalHasTheFocus()) << "the terminal did not take the focus from the game: "
                                        << readFile(compositor().path("terminal.err"));
@@ -180,7 +185,7 @@ TEST_P(UnderCompositor, ASecondLaunchSaysWhetherTheGameCameToTheFront) {
     EXPECT_TRUE(std::regex_match(again.standardOutput(), std::regex(traceLinePattern(regexEscape(line)))))
         << "standard output was: " << again.standardOutput();
     if (GetParam().raisesOnRequest) {
-        EXPECT_TRUE(waitFor(gameHasTheFocus, 10s)) << "the game was not brought";
+        EXPECT_TRUE(waitFor([&] { return xwayland().focusedWindow() == window; }, 10s)) << "the game was not brought";
     } else {
         EXPECT_NE(window, xwayland().focusedWindow()) << "the game has the focus after all";
         EXPECT_TRUE(terminalHasTheFocus()) << "the terminal lost the focus";
@@ -200,13 +205,7 @@ TEST_P(UnderCompositor, AltF4EndsTheGameAsEscapeDoes) {
     for (const bool atThePrompt : {false, true}) {
         SCOPED_TRACE(atThePrompt ? "at the prompt" : "during the intro");
         GameRun game(xwayland());
-        unsigned long window = 0;
-        const auto gameHasTheFocus = [&] {
-            window = windows::game(xwayland());
-            return window != 0 && xwayland().focusedWindow() == window;
-        };
-        ASSERT_TRUE(waitFor([&] { return eitherEnded(game) || gameHasTheFocus(); }, 20s) && gameHasTheFocus())
-            << "Alt+F4 closes the window that has the focus; " << game.standardOutput();
+        ASSERT_NE(0u, focusedGame(game)) << "Alt+F4 closes the window that has the focus; " << game.standardOutput();
         const bool prompt = waitFor([&] { return eitherEnded(game) || fit.showsPrompt(host().screenshot(), intro); },
                                     atThePrompt ? INTRO_TIMEOUT : 0s);
         ASSERT_TRUE(compositor().running() && game.process().running()) << game.standardOutput();
