@@ -96,7 +96,7 @@ int Velmorandia::main() {
         while (!TeclaEscape::pulsada()) {
             Interrupcion::esperar(20);
         }
-    } catch (Interrupcion::Cierre&) {
+    } catch (const Interrupcion::Cierre&) {
         // The desktop closed the game: the player's own end, as by Escape.
     } catch (Excepcion excepcion) {
         mostrarFallo(excepcion);
