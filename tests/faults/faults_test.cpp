@@ -438,14 +438,17 @@ const std::vector<GoingOnCase>& goingOnCases() {
         {"SoundFileNotAWave", [](const std::string& d) { std::ofstream(d + "/inicio.wav") << "RIFF....AVI "; },
          NO_SOUND_FILE, true},
         // A configuration that names no device at all, and the system's own on a machine
-        // without the card that it names.
+        // without the card that it names and with no sound server to reach.
         {"NoSoundDevice", [](const std::string& d) { std::ofstream(d + "/asound.conf", std::ios::trunc); },
          NO_SOUND_DEVICE, true},
         {"NoSoundCard",
          nullptr,
          NO_SOUND_DEVICE,
          true,
-         {{"ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf"}, {"ALSA_CARD", "Ninguna"}}},
+         {{"ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf"},
+          {"ALSA_CARD", "Ninguna"},
+          {"XDG_RUNTIME_DIR", "/nonexistent"},
+          {"PULSE_SERVER", "unix:/nonexistent"}}},
         {"TimerCannotStart", nullptr, "", false, {{"LD_PRELOAD", NO_TIMER_THREAD}}},
         {"DatafilePackedByObject", repackedBy(1), "", false},
         {"DatafilePackedWhole", repackedBy(2), "", false},
