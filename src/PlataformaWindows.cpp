@@ -3,14 +3,16 @@
 #include <allegro.h>
 #include <winalleg.h>
 
+#include "PantallaCompletaWindows.h"
 #include "PartidaUnicaWindows.h"
 
-// The library's DirectDraw full screen; the standard descriptors of a windowed program are the system's.
+// The game's own full screen, one game a session; the standard descriptors of a windowed program are the system's.
 Plataforma::Partida Plataforma::reservar() {
     return PartidaUnicaWindows::reservar();
 }
 
 void Plataforma::prepararPantalla(void (* /*informarPantallaPerdida*/)()) {
+    PantallaCompletaWindows::registrar();
 }
 
 void Plataforma::anunciarVentana() {

@@ -1,0 +1,62 @@
+#include "Escalador.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Both pixels' components weighed at once: red and blue in one word, green in another.
+uint32_t mezclar(uint32_t a, uint32_t b, uint32_t peso) {
+    const uint32_t resto = 256 - peso;
+    const uint32_t rojoAzul = ((a & 0xff00ffu) * resto + (b & 0xff00ffu) * peso + 0x800080u) >> 8;
+    const uint32_t verde = ((a & 0x00ff00u) * resto + (b & 0x00ff00u) * peso + 0x008000u) >> 8;
+    return (rojoAzul & 0xff00ffu) | (verde & 0x00ff00u);
+}
+}  // namespace
+
+// Between pixel centres, the edges repeated.
+std::unique_ptr<Escalador::Muestra[]> Escalador::muestrear(int origen, int destino) {
+    auto muestras = std::make_unique<Muestra[]>(static_cast<size_t>(destino));
+    const double escala = static_cast<double>(origen) / destino;
+    for (int d = 0; d < destino; d++) {
+        const double lugar = std::clamp((d + 0.5) * escala - 0.5, 0.0, origen - 1.0);
+        const int primera = static_cast<int>(lugar);
+        const auto peso = static_cast<uint32_t>(std::lround((lugar - primera) * 256));
+        muestras[d] = peso == 256 ? Muestra{primera + 1, 0} : Muestra{primera, peso};
+    }
+    return muestras;
+}
+
+Escalador::Escalador(int anchoOrigen, int altoOrigen, int anchoDestino, int altoDestino)
+    : anchoOrigen_(anchoOrigen),
+      altoOrigen_(altoOrigen),
+      anchoDestino_(anchoDestino),
+      altoDestino_(altoDestino),
+      columnas_(muestrear(anchoOrigen, anchoDestino)),
+      filas_(muestrear(altoOrigen, altoDestino)),
+      ancho_(std::make_unique<uint32_t[]>(static_cast<size_t>(anchoDestino) * altoOrigen)),
+      destino_(std::make_unique<uint32_t[]>(static_cast<size_t>(anchoDestino) * altoDestino)) {
+}
+
+void Escalador::escalar(const uint32_t* origen, int paso, int arriba, int abajo, int& desde, int& hasta) {
+    for (int y = arriba; y < abajo; y++) {
+        const uint32_t* fila = origen + static_cast<ptrdiff_t>(y) * paso;
+        uint32_t* salida = ancho_.get() + static_cast<ptrdiff_t>(y) * anchoDestino_;
+        for (int x = 0; x < anchoDestino_; x++) {
+            const Muestra& m = columnas_[x];
+            salida[x] = mezclar(fila[m.primera], fila[std::min(m.primera + 1, anchoOrigen_ - 1)], m.peso);
+        }
+    }
+    // The destination rows that mix one of those.
+    desde = 0;
+    while (desde < altoDestino_ && filas_[desde].primera + (filas_[desde].peso > 0 ? 1 : 0) < arriba) desde++;
+    hasta = desde;
+    while (hasta < altoDestino_ && filas_[hasta].primera < abajo) hasta++;
+    for (int y = desde; y < hasta; y++) {
+        const Muestra& m = filas_[y];
+        const uint32_t* una = ancho_.get() + static_cast<ptrdiff_t>(m.primera) * anchoDestino_;
+        const uint32_t* otra =
+            ancho_.get() + static_cast<ptrdiff_t>(std::min(m.primera + 1, altoOrigen_ - 1)) * anchoDestino_;
+        uint32_t* salida = destino_.get() + static_cast<ptrdiff_t>(y) * anchoDestino_;
+        for (int x = 0; x < anchoDestino_; x++) salida[x] = mezclar(una[x], otra[x], m.peso);
+    }
+}
