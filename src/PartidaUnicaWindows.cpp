@@ -11,15 +11,18 @@ HWND* verAnuncio(HANDLE memoria) {
     return static_cast<HWND*>(MapViewOfFile(memoria, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(HWND)));
 }
 
-// The launch was the player's, so the system lets it give the foreground away. The game may take it
-// itself too: a window brought back from the taskbar activates itself as it is restored.
+// The launch was the player's, so the system lets it give the foreground away, and the game may
+// take it itself as it is restored. A window that is not minimised is brought back as from the
+// taskbar, minimised and restored: where the foreground stays with the window the player is in
+// (a window manager under Wine keeps it so), only a window that appears again takes it.
 void traerAlFrente(HWND ventana) {
     DWORD proceso = 0;
     GetWindowThreadProcessId(ventana, &proceso);
     AllowSetForegroundWindow(proceso);
-    if (IsIconic(ventana)) {
-        ShowWindowAsync(ventana, SW_RESTORE);
+    if (!IsIconic(ventana)) {
+        ShowWindow(ventana, SW_MINIMIZE);
     }
+    ShowWindow(ventana, SW_RESTORE);
     SetForegroundWindow(ventana);
 }
 }  // namespace

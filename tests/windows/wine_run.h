@@ -26,6 +26,8 @@ public:
     std::string standardOutput() const;
     // Wine's own lines: the text of each message box shown (its "msgbox" trace).
     std::string standardError() const;
+    // The prefix, for its registry and for more launches of the game in its session.
+    const WinePrefix& prefix() const { return prefix_; }
     // A file of the game's working directory.
     std::string gamePath(const std::string& name) const { return prefix_.path("game/" + name); }
 
