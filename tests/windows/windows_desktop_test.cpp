@@ -5,6 +5,7 @@
 // at once giving one game. And the picture of a prefix set to 144 dpi.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -126,19 +127,23 @@ struct Desktop {
 
 struct DesktopCase {
     const char* name;
+    // Lines of an allegro.cfg beside the game, none when empty: the library's own full screen, where
+    // the game's cannot be made.
+    const char* allegroConfig;
     // What the player does once the game has the keyboard; then Escape is typed at the prompt.
     std::function<void(Desktop&)> play;
 };
 
 const DesktopCase CASES[] = {
-    {"EscapeTypedAtThePrompt", [](Desktop&) {}},
-    {"AltTabAwayAndBackAtThePrompt",
+    {"EscapeTypedAtThePrompt", "", [](Desktop&) {}},
+    {"EscapeTypedAtThePromptOfTheLibrarysFullScreen", "[graphics]\ngfx_card = DXAC\n", [](Desktop&) {}},
+    {"AltTabAwayAndBackAtThePrompt", "",
      [](Desktop& d) {
          d.waitForPrompt();
          d.awayAndBack("at the prompt");
          d.expectPromptWhole("after Alt+Tab at the prompt");
      }},
-    {"AltTabAwayAndBackDuringTheIntro",
+    {"AltTabAwayAndBackDuringTheIntro", "",
      [](Desktop& d) {
          ASSERT_TRUE(
              waitFor([&] { return d.server.screenshot().contains(d.intro.firstLogoScreen, 0, 0); }, INTRO_TIMEOUT))
@@ -147,13 +152,13 @@ const DesktopCase CASES[] = {
          d.waitForPrompt();
          d.expectPromptWhole("after Alt+Tab during the intro");
      }},
-    {"MinimisedAndRestoredAtThePrompt",
+    {"MinimisedAndRestoredAtThePrompt", "",
      [](Desktop& d) {
          d.waitForPrompt();
          d.minimiseAndRestore();
          d.expectPromptWhole("after a minimise and restore");
      }},
-    {"SecondLaunchFromTheXterm",
+    {"SecondLaunchFromTheXterm", "",
      [](Desktop& d) {
          d.waitForPrompt();
          d.altTab();
@@ -161,7 +166,7 @@ const DesktopCase CASES[] = {
          d.launchAgain();
          d.expectPromptWhole("brought to the front");
      }},
-    {"SecondLaunchWhileMinimised",
+    {"SecondLaunchWhileMinimised", "",
      [](Desktop& d) {
          d.waitForPrompt();
          Process::run(d.server.clientEnvironment() + "xdotool windowminimize " + windows::hex(d.window));
@@ -184,6 +189,7 @@ TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsOnEscapeTypedW
     d.xterm = windows::list(d.server, "_NET_CLIENT_LIST").front();
     ASSERT_TRUE(d.active(d.xterm));
 
+    if (*GetParam().allegroConfig) std::ofstream(d.game.gamePath("allegro.cfg")) << GetParam().allegroConfig;
     d.game.start();
     ASSERT_TRUE(waitFor([&] { return !d.game.process().running() || !d.gameWindows().empty(); }, 60s))
         << "no managed window of the game; " << d.game.standardOutput();
