@@ -15,6 +15,9 @@ void Plataforma::prepararPantalla(void (* /*informarPantallaPerdida*/)()) {
     PantallaCompletaWindows::registrar();
 }
 
+void Plataforma::prepararSonido() {
+}
+
 void Plataforma::anunciarVentana() {
     PartidaUnicaWindows::anunciarVentana(win_get_window());
 }

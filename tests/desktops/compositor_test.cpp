@@ -25,12 +25,13 @@ const int OUTPUT_HEIGHT = 720;
 struct CompositorCase {
     const char* name;
     WaylandCompositor::Kind kind;
+    bool closesOnAltF4;  // Weston has no key that closes a window
 };
 
 const CompositorCase COMPOSITORS[] = {
-    {"Weston", WaylandCompositor::Kind::Weston},
-    {"Mutter", WaylandCompositor::Kind::Mutter},
-    {"KWin", WaylandCompositor::Kind::KWin},
+    {"Weston", WaylandCompositor::Kind::Weston, false},
+    {"Mutter", WaylandCompositor::Kind::Mutter, true},
+    {"KWin", WaylandCompositor::Kind::KWin, true},
 };
 
 std::ostream& operator<<(std::ostream& out, const CompositorCase& compositor) {
@@ -149,6 +150,36 @@ TEST_P(UnderCompositor, TakesTheFocusFromATerminalFillsTheOutputAndEndsWithEscap
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(0, status.code) << game.standardOutput();
     EXPECT_TRUE(compositor().running()) << compositor().errors();
+}
+
+// Alt+F4 typed on the host: the compositor asks the game's X window to close
+// (WM_DELETE_WINDOW), and the game ends as after Escape, during the intro and at the prompt.
+TEST_P(UnderCompositor, AltF4EndsTheGameAsEscapeDoes) {
+    if (!GetParam().closesOnAltF4) GTEST_SKIP() << "no key of this compositor closes a window";
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const PictureFit fit(host().width(), host().height());
+    for (const bool atThePrompt : {false, true}) {
+        SCOPED_TRACE(atThePrompt ? "at the prompt" : "during the intro");
+        GameRun game(xwayland());
+        unsigned long window = 0;
+        const auto gameHasTheFocus = [&] {
+            window = windows::game(xwayland());
+            return window != 0 && xwayland().focusedWindow() == window;
+        };
+        ASSERT_TRUE(waitFor([&] { return eitherEnded(game) || gameHasTheFocus(); }, 20s) && gameHasTheFocus())
+            << "Alt+F4 closes the window that has the focus; " << game.standardOutput();
+        const bool prompt = waitFor([&] { return eitherEnded(game) || fit.showsPrompt(host().screenshot(), intro); },
+                                    atThePrompt ? INTRO_TIMEOUT : 0s);
+        ASSERT_TRUE(compositor().running() && game.process().running()) << game.standardOutput();
+        ASSERT_EQ(atThePrompt, prompt) << "not the moment of the row";
+
+        host().holdWith("alt", "F4");
+        const ExitStatus status = game.wait(10s);
+        EXPECT_TRUE(status.exited) << describe(status) << "; " << game.standardOutput();
+        EXPECT_EQ(0, status.code) << game.standardOutput();
+        EXPECT_EQ("", game.standardOutput());
+        EXPECT_TRUE(compositor().running()) << compositor().errors();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderCompositor, testing::ValuesIn(COMPOSITORS),

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <memory>
 #include <thread>
@@ -97,15 +98,7 @@ protected:
         return waitFor([&] { return windows::active(server()) == window && server().focusedWindow() == window; }, 10s);
     }
 
-    // As a hand types it: a window manager that sees Alt released before its grab for the
-    // switch took hold waits for a release that never comes.
-    void altTab() const {
-        server().pressKey("alt");
-        std::this_thread::sleep_for(100ms);
-        server().holdKey("Tab", 50);
-        std::this_thread::sleep_for(100ms);
-        server().keyUp("alt");
-    }
+    void altTab() const { server().holdWith("alt", "Tab"); }
 
 private:
     static inline std::unique_ptr<Desktop> desktop_;
@@ -217,6 +210,54 @@ TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameBackFromAnotherWindow) {
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(0, status.code) << game.standardOutput();
+}
+
+// A close ends the wait that the game is in: the intro's longest are of two seconds.
+const std::chrono::steady_clock::duration CLOSE_BOUND = 1s;
+
+// The desktop's close, at any moment of the game: the window manager asks the game's window
+// to close (WM_DELETE_WINDOW), and the game ends as after Escape, at once.
+TEST_P(UnderWindowManager, TheDesktopsCloseEndsTheGameAsEscapeDoes) {
+    struct Close {
+        const char* what;
+        bool typed;  // Alt+F4, or a taskbar's Close
+        bool atThePrompt;
+    };
+    const Close closes[] = {
+        {"Alt+F4 during the intro", true, false},
+        {"Alt+F4 at the prompt", true, true},
+        {"a taskbar's Close during the intro", false, false},
+        {"a taskbar's Close at the prompt", false, true},
+    };
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const PictureFit fit(server().width(), server().height());
+    for (const Close& close : closes) {
+        SCOPED_TRACE(close.what);
+        GameRun game(server());
+        const unsigned long window = managedGame(game);
+        ASSERT_NE(0u, window) << game.standardOutput();
+        ASSERT_TRUE(becomesActive(window)) << "Alt+F4 closes the window that has the focus";
+        const bool prompt =
+            waitFor([&] { return !game.process().running() || fit.showsPrompt(server().screenshot(), intro); },
+                    close.atThePrompt ? INTRO_TIMEOUT : 0s);
+        ASSERT_TRUE(game.process().running()) << game.standardOutput();
+        ASSERT_EQ(close.atThePrompt, prompt) << "not the moment of the row";
+
+        const auto asked = std::chrono::steady_clock::now();
+        if (close.typed) {
+            server().holdWith("alt", "F4");
+        } else {
+            windows::close(server(), window);
+        }
+        const ExitStatus status = game.wait(10s);
+        const auto took = std::chrono::steady_clock::now() - asked;
+        EXPECT_TRUE(status.exited) << describe(status) << "; " << game.standardOutput();
+        EXPECT_EQ(0, status.code) << game.standardOutput();
+        EXPECT_EQ("", game.standardOutput());
+        EXPECT_LT(took, CLOSE_BOUND) << "the game ended "
+                                     << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                     << " ms after the close, not at once";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager, testing::ValuesIn(WINDOW_MANAGERS),

@@ -414,6 +414,9 @@ std::ostream& operator<<(std::ostream& out, const GoingOnCase& c) {
 const std::string NO_SOUND_FILE =
     "VELMORANDIA: Aviso: No se puede cargar \"inicio.wav\": la presentación sigue sin sonido";
 
+const std::string NO_SOUND_DEVICE =
+    "VELMORANDIA: Aviso: No se puede usar ningún dispositivo de sonido: la presentación sigue sin sonido";
+
 // The datafile repacked by the library's own tool; -n0 keeps the objects' order.
 Preparation repackedBy(int packing) {
     return [packing](const std::string& d) {
@@ -434,7 +437,15 @@ const std::vector<GoingOnCase>& goingOnCases() {
          NO_SOUND_FILE, true},
         {"SoundFileNotAWave", [](const std::string& d) { std::ofstream(d + "/inicio.wav") << "RIFF....AVI "; },
          NO_SOUND_FILE, true},
-        {"NoSoundDevice", [](const std::string& d) { std::ofstream(d + "/asound.conf", std::ios::trunc); }, "", true},
+        // A configuration that names no device at all, and the system's own on a machine
+        // without the card that it names.
+        {"NoSoundDevice", [](const std::string& d) { std::ofstream(d + "/asound.conf", std::ios::trunc); },
+         NO_SOUND_DEVICE, true},
+        {"NoSoundCard",
+         nullptr,
+         NO_SOUND_DEVICE,
+         true,
+         {{"ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf"}, {"ALSA_CARD", "Ninguna"}}},
         {"TimerCannotStart", nullptr, "", false, {{"LD_PRELOAD", NO_TIMER_THREAD}}},
         {"DatafilePackedByObject", repackedBy(1), "", false},
         {"DatafilePackedWhole", repackedBy(2), "", false},
@@ -471,6 +482,8 @@ TEST_P(GoingOn, ThePresentationPlaysToThePromptAndEscapeEndsIt) {
     if (c.silent) {
         EXPECT_TRUE(silent(readFile(game.soundPath()))) << "a sound was played";
     }
+    // The program's warning is the player's one line about the sound: the sound library's own say nothing to a player.
+    EXPECT_EQ(std::string::npos, game.standardError().find("ALSA lib")) << game.standardError();
     EXPECT_EQ(logBefore, logState(game.directory()));
 }
 

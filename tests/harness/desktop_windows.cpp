@@ -1,5 +1,7 @@
 #include "desktop_windows.h"
 
+#include <X11/Xlib.h>
+
 #include <sstream>
 
 #include "process.h"
@@ -34,6 +36,19 @@ unsigned long active(const XServer& server) {
 unsigned long top(const XServer& server) {
     const std::vector<unsigned long> windows = list(server, "_NET_CLIENT_LIST_STACKING");
     return windows.empty() ? 0 : windows.back();
+}
+
+void close(const XServer& server, unsigned long window) {
+    auto* x = static_cast<Display*>(server.connection());
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = CurrentTime;
+    request.xclient.data.l[1] = 2;  // from a pager or taskbar
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync(x, False);
 }
 
 std::string properties(const XServer& server, unsigned long window, const std::string& names) {

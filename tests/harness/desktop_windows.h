@@ -18,6 +18,8 @@ std::vector<unsigned long> list(const XServer& server, const std::string& proper
 unsigned long active(const XServer& server);
 // The top of _NET_CLIENT_LIST_STACKING.
 unsigned long top(const XServer& server);
+// Asks the window manager to close |window| as a taskbar's Close does (_NET_CLOSE_WINDOW).
+void close(const XServer& server, unsigned long window);
 // What xprop prints of the window's properties |names|.
 std::string properties(const XServer& server, unsigned long window, const std::string& names);
 std::string hex(unsigned long window);

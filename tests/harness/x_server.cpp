@@ -130,10 +130,8 @@ void XServer::kill() {
     signalServer(SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
-    // Killed, the server leaves its lock and socket behind; another one may reuse the number.
-    const std::string number = display_.substr(1);
-    unlink(("/tmp/.X" + number + "-lock").c_str());
-    unlink(("/tmp/.X11-unix/X" + number).c_str());
+    // Killed, the server leaves its socket file behind. The next server on the number replaces
+    // it, and may already have: removing it by number here would cut that server's clients off.
 }
 
 Image XServer::screenshot() const {
@@ -180,6 +178,14 @@ void XServer::pressKey(const std::string& keysym) const {
 
 void XServer::keyUp(const std::string& keysym) const {
     xdotool("keyup " + keysym);
+}
+
+void XServer::holdWith(const std::string& modifier, const std::string& key) const {
+    pressKey(modifier);
+    usleep(100000);
+    holdKey(key, 50);
+    usleep(100000);
+    keyUp(modifier);
 }
 
 void XServer::tapKey(const std::string& keysym) const {

@@ -36,6 +36,9 @@ public:
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
     void pressKey(const std::string& keysym) const;
     void keyUp(const std::string& keysym) const;
+    // |key| typed with |modifier| held, as a hand types it: a window manager that sees the
+    // modifier released before its grab for the key took hold waits for a release that never comes.
+    void holdWith(const std::string& modifier, const std::string& key) const;
     // Press and release in one batch of requests, as a keyboard's shortest stroke can come: the
     // program sees both events at once, the key's state down for no time at all.
     void tapKey(const std::string& keysym) const;
@@ -64,7 +67,8 @@ public:
     void pause() const;
     void resume() const;
     // Kills it (SIGKILL) as a crash or the end of a session would; the tests'
-    // own connection is closed first. Nothing more may be asked of it.
+    // own connection is closed first. Nothing more may be asked of it. What it
+    // leaves behind is the next server's to take over.
     void kill();
 
 private:
