@@ -11,11 +11,12 @@ HWND* verAnuncio(HANDLE memoria) {
     return static_cast<HWND*>(MapViewOfFile(memoria, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(HWND)));
 }
 
-// The launch was the player's, so the system lets it give the foreground away, and the game may
-// take it itself as it is restored. A window that is not minimised is brought back as from the
-// taskbar, minimised and restored: where the foreground stays with the window the player is in
-// (a window manager under Wine keeps it so), only a window that appears again takes it.
-void traerAlFrente(HWND ventana) {
+// False where the system refuses the foreground. The launch was the player's, so the system lets
+// it give the foreground away, and the game may take it itself as it is restored. A window that is
+// not minimised is brought back as from the taskbar, minimised and restored: where the foreground
+// stays with the window the player is in (a window manager under Wine keeps it so), only a window
+// that appears again takes it.
+bool traerAlFrente(HWND ventana) {
     DWORD proceso = 0;
     GetWindowThreadProcessId(ventana, &proceso);
     AllowSetForegroundWindow(proceso);
@@ -23,7 +24,7 @@ void traerAlFrente(HWND ventana) {
         ShowWindow(ventana, SW_MINIMIZE);
     }
     ShowWindow(ventana, SW_RESTORE);
-    SetForegroundWindow(ventana);
+    return SetForegroundWindow(ventana) != 0;
 }
 }  // namespace
 
@@ -41,8 +42,8 @@ Plataforma::Partida PartidaUnicaWindows::reservar() {
     const HWND suya = anuncio ? static_cast<HWND>(InterlockedCompareExchangePointer(
                                     reinterpret_cast<void* volatile*>(anuncio), nullptr, nullptr))
                               : nullptr;
-    if (suya && IsWindow(suya)) {
-        traerAlFrente(suya);
+    if (suya && IsWindow(suya) && !traerAlFrente(suya)) {
+        return Plataforma::Partida::sinTraer;
     }
     return Plataforma::Partida::traida;
 }

@@ -1,8 +1,9 @@
 // The Windows build under Wine on a desktop as a player has one: Openbox, and an
 // xterm that has the focus when the game starts from it. The keyboard taken at
 // the start, Alt+Tab away and back and a minimised game restored with the
-// picture whole, a second launch bringing the game to the front, two launches
-// at once giving one game. And the picture of a prefix set to 144 dpi.
+// picture whole, Alt+F4 ending it, a second launch bringing the game to the
+// front, two launches at once giving one game. And the manifest, and the
+// picture of a prefix set to 144 dpi.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -60,14 +61,11 @@ struct Desktop {
                                          game.prefix().path(name + ".out"), game.prefix().path(name + ".err"));
     }
 
-    // As a hand types it: a window manager that sees Alt released before its grab for the
-    // switch took hold waits for a release that never comes.
-    void altTab() const {
-        server.pressKey("alt");
-        std::this_thread::sleep_for(100ms);
-        server.holdKey("Tab", 50);
-        std::this_thread::sleep_for(100ms);
-        server.keyUp("alt");
+    void altTab() const { server.holdWith("alt", "Tab"); }
+
+    void waitForFirstLogo() const {
+        ASSERT_TRUE(waitFor([&] { return server.screenshot().contains(intro.firstLogoScreen, 0, 0); }, INTRO_TIMEOUT))
+            << "the first logo never showed";
     }
 
     void waitForPrompt() {
@@ -125,12 +123,18 @@ struct Desktop {
     }
 };
 
+// The desktop's close; the game ends at once, whatever it is showing.
+void expectEndedAtOnce(WineRun& game, const char* by) {
+    EXPECT_TRUE(waitFor([&] { return !game.process().running(); }, 5s)) << by << " did not end the game";
+}
+
 struct DesktopCase {
     const char* name;
     // Lines of an allegro.cfg beside the game, none when empty: the library's own full screen, where
     // the game's cannot be made.
     const char* allegroConfig;
-    // What the player does once the game has the keyboard; then Escape is typed at the prompt.
+    // What the player does once the game has the keyboard; then, unless that ended it, Escape is
+    // typed at the prompt.
     std::function<void(Desktop&)> play;
 };
 
@@ -145,9 +149,7 @@ const DesktopCase CASES[] = {
      }},
     {"AltTabAwayAndBackDuringTheIntro", "",
      [](Desktop& d) {
-         ASSERT_TRUE(
-             waitFor([&] { return d.server.screenshot().contains(d.intro.firstLogoScreen, 0, 0); }, INTRO_TIMEOUT))
-             << "the first logo never showed";
+         d.waitForFirstLogo();
          d.awayAndBack("during the intro");
          d.waitForPrompt();
          d.expectPromptWhole("after Alt+Tab during the intro");
@@ -166,6 +168,24 @@ const DesktopCase CASES[] = {
          d.launchAgain();
          d.expectPromptWhole("brought to the front");
      }},
+    {"AltF4DuringTheIntro", "",
+     [](Desktop& d) {
+         d.waitForFirstLogo();
+         d.server.holdWith("alt", "F4");
+         expectEndedAtOnce(d.game, "Alt+F4 during the intro");
+     }},
+    {"AltF4AtThePrompt", "",
+     [](Desktop& d) {
+         d.waitForPrompt();
+         d.server.holdWith("alt", "F4");
+         expectEndedAtOnce(d.game, "Alt+F4 at the prompt");
+     }},
+    {"TheTaskbarsCloseDuringTheIntro", "",
+     [](Desktop& d) {
+         d.waitForFirstLogo();
+         windows::close(d.server, d.window);
+         expectEndedAtOnce(d.game, "the taskbar's Close");
+     }},
     {"SecondLaunchWhileMinimised", "",
      [](Desktop& d) {
          d.waitForPrompt();
@@ -182,7 +202,7 @@ std::ostream& operator<<(std::ostream& out, const DesktopCase& c) {
 
 class WindowsOnADesktop : public testing::TestWithParam<DesktopCase> {};
 
-TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsOnEscapeTypedWith0) {
+TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsWith0) {
     Desktop d;
     ASSERT_TRUE(waitFor([&] { return !windows::list(d.server, "_NET_CLIENT_LIST").empty(); }, 20s))
         << "the xterm is not managed";
@@ -199,8 +219,10 @@ TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsOnEscapeTypedW
                                     << windows::hex(d.server.focusedWindow());
 
     GetParam().play(d);
-    d.waitForPrompt();
-    d.server.tapKey("Escape");
+    if (d.game.process().running()) {
+        d.waitForPrompt();
+        d.server.tapKey("Escape");
+    }
     const ExitStatus status = d.game.wait(30s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << d.game.standardOutput();
     EXPECT_TRUE(d.windowManager.running()) << d.windowManager.errors();
@@ -208,6 +230,21 @@ TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsOnEscapeTypedW
 
 INSTANTIATE_TEST_SUITE_P(Openbox, WindowsOnADesktop, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<DesktopCase>& c) { return std::string(c.param.name); });
+
+// Where no window manager takes Alt+F4, the library's keyboard closes the window as Windows does.
+TEST(WindowsClose, AltF4WithoutAWindowManagerEndsTheGameWith0) {
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    XServer server;
+    WineRun game(server);
+    game.start();
+    ASSERT_TRUE(
+        waitFor([&] { return !game.process().running() || showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
+        << "no prompt; " << game.standardOutput();
+    server.holdWith("alt", "F4");
+    expectEndedAtOnce(game, "Alt+F4");
+    const ExitStatus status = game.wait(10s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
+}
 
 // What the system reads of the manifest, by each element's namespace as it reads them.
 std::string manifestValue(const std::string& manifest, const std::string& element, const std::string& space) {
