@@ -18,6 +18,7 @@
 #include "picture_fit.h"
 #include "terminal.h"
 #include "window_manager.h"
+#include "wine_desktop.h"
 #include "wine_run.h"
 
 using namespace std::chrono_literals;
@@ -39,20 +40,9 @@ struct Desktop {
     const IntroPictures intro{VELMORANDIA_WINDOWS_RUN_DIR};
     const PictureFit fit{server.width(), server.height()};
 
-    bool active(unsigned long which) const {
-        return waitFor([&] { return windows::active(server) == which && server.focusedWindow() == which; }, 10s);
-    }
+    bool active(unsigned long which) const { return wine_desktop::becomesActive(server, which); }
     bool onTop(unsigned long which) const {
         return waitFor([&] { return windows::top(server) == which; }, 10s);
-    }
-
-    // The managed windows of the game: Wine gives them the executable's class.
-    std::vector<unsigned long> gameWindows() const {
-        std::vector<unsigned long> found;
-        for (unsigned long client : windows::list(server, "_NET_CLIENT_LIST"))
-            if (windows::properties(server, client, "WM_CLASS").find("\"velmorandia.exe\"") != std::string::npos)
-                found.push_back(client);
-        return found;
     }
 
     // Another launch in the same Wine session, as a second double-click makes one.
@@ -119,7 +109,7 @@ struct Desktop {
         EXPECT_TRUE(active(window)) << "the game was not brought to the front: active "
                                     << windows::hex(windows::active(server));
         EXPECT_TRUE(onTop(window)) << "the game stays under the xterm";
-        EXPECT_EQ(1u, gameWindows().size()) << "more than one game";
+        EXPECT_EQ(1u, wine_desktop::gameWindows(server).size()) << "more than one game";
     }
 };
 
@@ -204,16 +194,16 @@ class WindowsOnADesktop : public testing::TestWithParam<DesktopCase> {};
 
 TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsWith0) {
     Desktop d;
-    ASSERT_TRUE(waitFor([&] { return !windows::list(d.server, "_NET_CLIENT_LIST").empty(); }, 20s))
-        << "the xterm is not managed";
-    d.xterm = windows::list(d.server, "_NET_CLIENT_LIST").front();
+    d.xterm = wine_desktop::firstManaged(d.server);
+    ASSERT_NE(0u, d.xterm) << "the xterm is not managed";
     ASSERT_TRUE(d.active(d.xterm));
 
     if (*GetParam().allegroConfig) std::ofstream(d.game.gamePath("allegro.cfg")) << GetParam().allegroConfig;
     d.game.start();
-    ASSERT_TRUE(waitFor([&] { return !d.game.process().running() || !d.gameWindows().empty(); }, 60s))
+    ASSERT_TRUE(
+        waitFor([&] { return !d.game.process().running() || !wine_desktop::gameWindows(d.server).empty(); }, 60s))
         << "no managed window of the game; " << d.game.standardOutput();
-    d.window = d.gameWindows().front();
+    d.window = wine_desktop::gameWindows(d.server).front();
     ASSERT_TRUE(d.active(d.window)) << "the game did not take the keyboard from the xterm: active "
                                     << windows::hex(windows::active(d.server)) << ", focus "
                                     << windows::hex(d.server.focusedWindow());
@@ -302,7 +292,7 @@ TEST(WindowsOneGame, TwoLaunchesAtOnceGiveOneGame) {
                         INTRO_TIMEOUT) &&
                 playing.running())
         << "the other launch does not play to the prompt";
-    EXPECT_EQ(1u, d.gameWindows().size()) << "more than one game";
+    EXPECT_EQ(1u, wine_desktop::gameWindows(d.server).size()) << "more than one game";
     d.server.tapKey("Escape");
     const ExitStatus played = playing.wait(30s);
     EXPECT_TRUE(played.exited && played.code == 0) << describe(played);
