@@ -37,7 +37,7 @@ Escalador::Escalador(int anchoOrigen, int altoOrigen, int anchoDestino, int alto
       destino_(std::make_unique<uint32_t[]>(static_cast<size_t>(anchoDestino) * altoDestino)) {
 }
 
-void Escalador::escalar(const uint32_t* origen, int paso, int arriba, int abajo, int& desde, int& hasta) {
+Rectangulo Escalador::escalar(const uint32_t* origen, int paso, int arriba, int abajo) {
     for (int y = arriba; y < abajo; y++) {
         const uint32_t* fila = origen + static_cast<ptrdiff_t>(y) * paso;
         uint32_t* salida = ancho_.get() + static_cast<ptrdiff_t>(y) * anchoDestino_;
@@ -47,9 +47,9 @@ void Escalador::escalar(const uint32_t* origen, int paso, int arriba, int abajo,
         }
     }
     // The destination rows that mix one of those.
-    desde = 0;
+    int desde = 0;
     while (desde < altoDestino_ && filas_[desde].primera + (filas_[desde].peso > 0 ? 1 : 0) < arriba) desde++;
-    hasta = desde;
+    int hasta = desde;
     while (hasta < altoDestino_ && filas_[hasta].primera < abajo) hasta++;
     for (int y = desde; y < hasta; y++) {
         const Muestra& m = filas_[y];
@@ -59,4 +59,5 @@ void Escalador::escalar(const uint32_t* origen, int paso, int arriba, int abajo,
         uint32_t* salida = destino_.get() + static_cast<ptrdiff_t>(y) * anchoDestino_;
         for (int x = 0; x < anchoDestino_; x++) salida[x] = mezclar(una[x], otra[x], m.peso);
     }
+    return {0, desde, anchoDestino_, hasta - desde};
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Rectangulo.h"
+
 // Scales a 32-bit picture to another size with a bilinear filter between pixel
 // centres, the edges repeated, on the processor: the system's own smooth
 // stretch (GDI's HALFTONE) is far too slow under Wine, and the graphics card
@@ -15,8 +17,8 @@ public:
     Escalador(int anchoOrigen, int altoOrigen, int anchoDestino, int altoDestino);
 
     // Scales again what rows [arriba, abajo) of |origen| (|paso| pixels a row)
-    // reach; returns through |desde| and |hasta| the destination rows made anew.
-    void escalar(const uint32_t* origen, int paso, int arriba, int abajo, int& desde, int& hasta);
+    // reach; returns the part of the destination made anew, whole rows.
+    Rectangulo escalar(const uint32_t* origen, int paso, int arriba, int abajo);
     const uint32_t* destino() const { return destino_.get(); }
 
 private:

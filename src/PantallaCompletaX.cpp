@@ -8,25 +8,18 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
-#include <pthread.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <climits>
 #include <cmath>
-#include <condition_variable>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "GestorDeVentanas.h"
+#include "PantallaMemoria.h"
+#include "Presentador.h"
+#include "Rectangulo.h"
 #include "velmorandia_icono.h"
 
 // The hook on the X library's conversion of events; its header defines min and max as macros.
@@ -37,27 +30,14 @@
 namespace {
 using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
 
-struct Rectangulo {
-    int x, y, ancho, alto;
-
-    bool vacio() const { return ancho <= 0 || alto <= 0; }
-    // The smallest rectangle that holds both.
-    Rectangulo unido(const Rectangulo& o) const {
-        if (o.vacio()) return *this;
-        if (vacio()) return o;
-        const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
-        return {x0, y0, std::max(x + ancho, o.x + o.ancho) - x0, std::max(y + alto, o.y + o.alto) - y0};
-    }
-    Rectangulo cortado(const Rectangulo& o) const {
-        const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
-        return {x0, y0, std::min(x + ancho, o.x + o.ancho) - x0, std::min(y + alto, o.y + o.alto) - y0};
-    }
-};
+void avisarAlPresentador();
+void presentar(const Rectangulo& expuesto);
 
 // Everything of the mode that is set; one mode at a time, as the library has one screen.
 struct Modo {
     int ancho = 0, alto = 0;
-    std::unique_ptr<uint32_t[]> memoria;
+    PantallaMemoria pantalla{avisarAlPresentador};
+    Presentador presentador{presentar};
     XImage* imagen = nullptr;
     XShmSegmentInfo segmento{};
     Pixmap copia = None;
@@ -74,27 +54,10 @@ struct Modo {
     // Until the first pixel that is not black, the window's black background shows the picture already.
     bool soloNegro = true;
 
-    // Held by the drawing thread from the first line of a drawing to its end,
-    // or from acquire_bitmap to release_bitmap: the presenter copies whole frames.
-    std::mutex dibujo;
-    int profundidad = 0;
-    bool enOperacion = false;
-    int filaSuperior = INT_MAX, filaInferior = 0;  // the rows drawn since the last copy
-
-    std::mutex aviso;
-    std::condition_variable hayTrabajo;
-    bool pedido = false, fin = false;
-    // Nothing is shown before the server first exposes the window: the first
-    // present then shows it all once, frames drawn until then included.
-    bool mostrada = false;
     bool tomarElFoco = false;  // where no window manager gives it
     // Where one does: asked again for the full screen once the window is mapped, since a window
     // manager may read the state only after it has placed the window as an ordinary one.
     bool pedirPantallaCompleta = false;
-    Rectangulo expuesto{};  // of the window, since the last present
-    std::thread presentador;
-    std::atomic<long> presentes{0};
-    std::atomic<long long> nanosegundos{0};
 };
 
 GFX_DRIVER controlador;
@@ -110,58 +73,9 @@ void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos,
                     static_cast<const unsigned char*>(datos), elementos);
 }
 
-// --- The drawing thread's side: the screen bitmap's hooks. ---
-
-void avisarAlPresentador(const Rectangulo& expuesto = {}) {
-    {
-        std::lock_guard<std::mutex> aviso(modo->aviso);
-        modo->pedido = true;
-        modo->expuesto = modo->expuesto.unido(expuesto);
-    }
-    modo->hayTrabajo.notify_one();
-}
-
-void empezarDibujo() {
-    if (modo->profundidad++ == 0) {
-        modo->dibujo.lock();
-    }
-}
-
-void terminarDibujo() {
-    if (--modo->profundidad == 0) {
-        const bool dibujado = modo->filaInferior > modo->filaSuperior;
-        modo->dibujo.unlock();
-        if (dibujado) {
-            avisarAlPresentador();
-        }
-    }
-}
-
-uintptr_t escribirFila(BITMAP* bitmap, int linea) {
-    if (!modo->enOperacion) {
-        modo->enOperacion = true;
-        empezarDibujo();
-    }
-    const int fila = linea + bitmap->y_ofs;
-    modo->filaSuperior = std::min(modo->filaSuperior, fila);
-    modo->filaInferior = std::max(modo->filaInferior, fila + 1);
-    return reinterpret_cast<uintptr_t>(bitmap->line[linea]);
-}
-
-// The library ends every drawing on a bitmap with this.
-void terminarEscritura(BITMAP* /*bitmap*/) {
-    if (modo->enOperacion) {
-        modo->enOperacion = false;
-        terminarDibujo();
-    }
-}
-
-void adquirir(BITMAP* /*bitmap*/) {
-    empezarDibujo();
-}
-
-void soltar(BITMAP* /*bitmap*/) {
-    terminarDibujo();
+// On the drawing thread, at the end of a drawing.
+void avisarAlPresentador() {
+    modo->presentador.pedir();
 }
 
 // --- The events: the library's input thread reads them; these hooks see the two the presenter needs. ---
@@ -172,7 +86,7 @@ Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     if (resultado && c.window == _xwin.wm_window && (c.width != modo->anchoVentana || c.height != modo->altoVentana)) {
         modo->anchoVentana = c.width;
         modo->altoVentana = c.height;
-        avisarAlPresentador();
+        modo->presentador.pedir();
     }
     return resultado;
 }
@@ -189,27 +103,10 @@ void alExponerse(int x, int y, int ancho, int alto) {
         GestorDeVentanas::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
                                 {1, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
     }
-    {
-        std::lock_guard<std::mutex> aviso(modo->aviso);
-        modo->mostrada = true;
-    }
-    avisarAlPresentador({x, y, ancho, alto});
+    modo->presentador.expuesta({x, y, ancho, alto});
 }
 
 // --- The presenter's thread. ---
-
-// The largest rectangle of the picture's shape inside the window, centred.
-Rectangulo ajustar(int ancho, int alto) {
-    Rectangulo r{0, 0, ancho, alto};
-    if (static_cast<long>(ancho) * modo->alto <= static_cast<long>(alto) * modo->ancho) {
-        r.alto = static_cast<int>((static_cast<long>(ancho) * modo->alto + modo->ancho / 2) / modo->ancho);
-    } else {
-        r.ancho = static_cast<int>((static_cast<long>(alto) * modo->ancho + modo->alto / 2) / modo->alto);
-    }
-    r.x = (ancho - r.ancho) / 2;
-    r.y = (alto - r.alto) / 2;
-    return r;
-}
 
 // Rounded, not cut as XDoubleToFixed cuts: the error grows with the distance
 // from the corner, and at 4K a cut shifts the bottom right by a tenth of a pixel.
@@ -228,7 +125,7 @@ bool seguirALaVentana() {
     modo->anchoUsado = ancho;
     modo->altoUsado = alto;
     XResizeWindow(_xwin.display, _xwin.window, ancho, alto);
-    modo->ajuste = ajustar(ancho, alto);
+    modo->ajuste = Rectangulo::ajustado(modo->ancho, modo->alto, ancho, alto);
     const bool exacto = modo->ajuste.ancho == modo->ancho && modo->ajuste.alto == modo->alto;
     XTransform escala{};
     escala.matrix[0][0] = fijo(static_cast<double>(modo->ancho) / modo->ajuste.ancho);
@@ -255,25 +152,6 @@ Rectangulo enLaVentana(const Rectangulo& zona) {
     return Rectangulo{a.x + x0, a.y + y0, x1 - x0, y1 - y0}.cortado(a);
 }
 
-// Copies into the shared image the part of the drawn rows that differs from
-// what it holds, which is what the server was last given; returns that part.
-Rectangulo copiarLoCambiado(int arriba, int abajo) {
-    Rectangulo cambiado{};
-    for (int fila = arriba; fila < abajo; fila++) {
-        const uint32_t* nueva = modo->memoria.get() + static_cast<ptrdiff_t>(fila) * modo->ancho;
-        auto* vista = reinterpret_cast<uint32_t*>(modo->imagen->data +
-                                                  static_cast<ptrdiff_t>(fila) * modo->imagen->bytes_per_line);
-        int desde = 0;
-        while (desde < modo->ancho && nueva[desde] == vista[desde]) desde++;
-        if (desde == modo->ancho) continue;
-        int hasta = modo->ancho;
-        while (nueva[hasta - 1] == vista[hasta - 1]) hasta--;
-        std::memcpy(vista + desde, nueva + desde, static_cast<size_t>(hasta - desde) * sizeof(uint32_t));
-        cambiado = cambiado.unido({desde, fila, hasta - desde, 1});
-    }
-    return cambiado;
-}
-
 // |zona| of the window, where the picture covers it; the rest is the window's black background.
 void componer(const Rectangulo& zona) {
     const Rectangulo& a = modo->ajuste;
@@ -286,19 +164,15 @@ void componer(const Rectangulo& zona) {
 
 // Copies what was drawn since the last time into the shared image, whole
 // frames only, and asks the server to show it with what was exposed.
-void presentar(Rectangulo expuesto) {
-    const auto inicio = std::chrono::steady_clock::now();
+void presentar(const Rectangulo& expuestoAntes) {
+    Rectangulo expuesto = expuestoAntes;
     XLOCK();
     if (seguirALaVentana()) {
         expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
     }
-    Rectangulo cambiado;
-    {
-        std::lock_guard<std::mutex> dibujo(modo->dibujo);
-        cambiado = copiarLoCambiado(modo->filaSuperior, modo->filaInferior);
-        modo->filaSuperior = INT_MAX;
-        modo->filaInferior = 0;
-    }
+    // What it holds is what the server was last given.
+    const Rectangulo cambiado = modo->pantalla.copiarLoCambiado(reinterpret_cast<unsigned char*>(modo->imagen->data),
+                                                                modo->imagen->bytes_per_line);
     if (!cambiado.vacio()) {
         XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, cambiado.x, cambiado.y, cambiado.x,
                      cambiado.y, cambiado.ancho, cambiado.alto, False);
@@ -309,48 +183,6 @@ void presentar(Rectangulo expuesto) {
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
     XSync(_xwin.display, False);
-    modo->presentes++;
-    modo->nanosegundos += std::chrono::nanoseconds(std::chrono::steady_clock::now() - inicio).count();
-}
-
-void presentarMientrasDure() {
-    pthread_setname_np(pthread_self(), "presentador");
-    std::unique_lock<std::mutex> aviso(modo->aviso);
-    for (;;) {
-        modo->hayTrabajo.wait(aviso, [] { return (modo->pedido && modo->mostrada) || modo->fin; });
-        if (modo->fin) {
-            return;
-        }
-        const Rectangulo expuesto = modo->expuesto;
-        modo->pedido = false;
-        modo->expuesto = {};
-        aviso.unlock();
-        presentar(expuesto);
-        aviso.lock();
-    }
-}
-
-// Signals are the main thread's to take (the program's own handlers leave its waits).
-bool arrancarPresentador() {
-    sigset_t todas, antes;
-    sigfillset(&todas);
-    pthread_sigmask(SIG_BLOCK, &todas, &antes);
-    try {
-        modo->presentador = std::thread(presentarMientrasDure);
-    } catch (const std::system_error&) {
-        // No thread: the library's own driver, next in the list, shows the game instead.
-    }
-    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
-    return modo->presentador.joinable();
-}
-
-void pararPresentador() {
-    {
-        std::lock_guard<std::mutex> aviso(modo->aviso);
-        modo->fin = true;
-    }
-    modo->hayTrabajo.notify_one();
-    modo->presentador.join();
 }
 
 // --- Setting the mode up. Under the library's lock. ---
@@ -506,9 +338,7 @@ bool crearCuadros() {
 
 // Also on a failed start, when the presenter, if it runs, has had nothing to do.
 void liberarModo() {
-    if (modo->presentador.joinable()) {
-        pararPresentador();
-    }
+    modo->presentador.parar();
     Display* x = _xwin.display;
     if (modo->destino != None) XRenderFreePicture(x, modo->destino);
     if (modo->origen != None) XRenderFreePicture(x, modo->origen);
@@ -526,25 +356,12 @@ void liberarModo() {
     modo = nullptr;
 }
 
-// The library's screen bitmap over the program's memory, with the hooks that tell the presenter what was drawn.
 BITMAP* crearPantalla() {
-    modo->memoria = std::make_unique<uint32_t[]>(static_cast<size_t>(modo->ancho) * modo->alto);
-    BITMAP* pantalla = _make_bitmap(modo->ancho, modo->alto, reinterpret_cast<uintptr_t>(modo->memoria.get()),
-                                    &controlador, 32, modo->ancho * static_cast<int>(sizeof(uint32_t)));
-    if (!pantalla) {
-        return nullptr;
-    }
-    pantalla->write_bank = reinterpret_cast<void*>(escribirFila);
-    pantalla->vtable->unwrite_bank = reinterpret_cast<void*>(terminarEscritura);
-    pantalla->vtable->acquire = adquirir;
-    pantalla->vtable->release = soltar;
+    BITMAP* pantalla = modo->pantalla.crear(&controlador, modo->ancho, modo->alto);
     // The shared image's order, XRender's x8r8g8b8.
     _rgb_r_shift_32 = 16;
     _rgb_g_shift_32 = 8;
     _rgb_b_shift_32 = 0;
-    controlador.w = modo->ancho;
-    controlador.h = modo->alto;
-    controlador.vid_mem = static_cast<long>(modo->ancho) * modo->alto * static_cast<long>(sizeof(uint32_t));
     return pantalla;
 }
 
@@ -558,7 +375,7 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     modo->ancho = ancho;
     modo->alto = alto;
     BITMAP* pantalla = nullptr;
-    if (crearImagenCompartida() && crearCuadros() && arrancarPresentador()) {
+    if (crearImagenCompartida() && crearCuadros() && modo->presentador.arrancar()) {
         pantalla = crearPantalla();
     }
     if (!pantalla) {
@@ -578,7 +395,7 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
 }
 
 void terminar(BITMAP* /*pantalla*/) {
-    pararPresentador();
+    modo->presentador.parar();
     XLOCK();
     XESetWireToEvent(_xwin.display, ConfigureNotify, modo->conversorDeLaBiblioteca);
     _xwin_window_redrawer = modo->redibujadorDeLaBiblioteca;
@@ -613,5 +430,6 @@ PantallaCompletaX::Presentaciones PantallaCompletaX::presentaciones() {
     if (!modo) {
         return {0, 0};
     }
-    return {modo->presentes, static_cast<double>(modo->nanosegundos) / 1e6};
+    const Presentador::Cifras cifras = modo->presentador.cifras();
+    return {cifras.cuantas, cifras.milisegundos};
 }
