@@ -44,8 +44,11 @@ void salirDeLaEspera() {
     }
 }
 
+// Only for the close: the same signal from another process must not cut a wait short.
 void despertar(int /*senal*/) {
-    salirDeLaEspera();
+    if (cierrePedido) {
+        salirDeLaEspera();
+    }
 }
 #endif
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "second_launch_lines.h"
+#include "trace_line.h"
 #include "window_manager.h"
 #include "x_server.h"
 
@@ -28,11 +31,25 @@ struct WindowManagerCase {
     std::vector<std::string> command;
     // The screen: one at the picture's own size, one where the fit leaves bars.
     int width, height;
+    // What a player types to go to another workspace than the game's.
+    std::string toAnotherWorkspace;
+    // Keys the window manager binds by default: Alt+Tab to another window, Alt+F4 to close.
+    bool altTab = true;
+    bool altF4 = true;
 };
 
 const WindowManagerCase WINDOW_MANAGERS[] = {
-    {"Openbox", {"openbox"}, 1024, 768},
-    {"Metacity", {"metacity"}, 1280, 1024},
+    {"Openbox", {"openbox"}, 1024, 768, "xdotool set_desktop 1"},
+    {"Metacity", {"metacity"}, 1280, 1024, "xdotool set_desktop 1"},
+    // With the configuration that its first start offers to write left as it is: the offer
+    // would hold the keyboard. Its workspaces are made as they are asked for.
+    {"I3",
+     {"sh", "-c", "mkdir -p \"$HOME/.config/i3\" && cp /etc/i3/config \"$HOME/.config/i3/\" && exec i3"},
+     1280,
+     720,
+     "i3-msg -q workspace 2",
+     false,
+     false},
 };
 
 std::ostream& operator<<(std::ostream& out, const WindowManagerCase& manager) {
@@ -82,13 +99,15 @@ protected:
 
     const XServer& server() const { return desktop_->server; }
 
-    // The game's window once the window manager manages it: in the client list.
+    // The game's window once the window manager manages it: in the client list, or the active
+    // window (i3 lists no full-screen window among its clients).
     unsigned long managedGame(GameRun& game) const {
         unsigned long window = 0;
         const auto managed = [&] {
             window = windows::game(server());
             const auto clients = windows::list(server(), "_NET_CLIENT_LIST");
-            return window != 0 && std::find(clients.begin(), clients.end(), window) != clients.end();
+            return window != 0 && (std::find(clients.begin(), clients.end(), window) != clients.end() ||
+                                   windows::active(server()) == window);
         };
         waitFor([&] { return !game.process().running() || managed(); }, 20s);
         return managed() ? window : 0;
@@ -141,6 +160,7 @@ TEST_P(UnderWindowManager, MapsAManagedFullScreenWindowThatTakesTheFocus) {
 }
 
 TEST_P(UnderWindowManager, AltTabGoesToAnotherWindowAndBackAndEscapeEndsTheGame) {
+    if (!GetParam().altTab) GTEST_SKIP() << "no key of this window manager goes to another window";
     const Terminal terminal(server());
     ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, 20s))
         << "the xterm is not managed";
@@ -181,6 +201,7 @@ TEST_P(UnderWindowManager, AltTabGoesToAnotherWindowAndBackAndEscapeEndsTheGame)
 // A second launch (a double-click on the menu's entry) while the player is in another window:
 // the window manager brings the game back to the front, and the launch ends at once.
 TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameBackFromAnotherWindow) {
+    if (!GetParam().altTab) GTEST_SKIP() << "no key of this window manager goes to another window";
     const Terminal terminal(server());
     ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, 20s))
         << "the xterm is not managed";
@@ -212,6 +233,41 @@ TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameBackFromAnotherWindow) {
     EXPECT_EQ(0, status.code) << game.standardOutput();
 }
 
+// The game on another workspace than the player's: a second launch brings it to the player's
+// workspace, with the focus, rather than leave it there or take the player away to it.
+TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameFromAnotherWorkspace) {
+    GameRun game(server());
+    const unsigned long window = managedGame(game);
+    ASSERT_NE(0u, window) << game.standardOutput();
+    ASSERT_TRUE(becomesActive(window));
+    const long gameDesktop = windows::desktopOf(server(), window);
+    Process::run(server().clientEnvironment() + GetParam().toAnotherWorkspace);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return windows::currentDesktop(server()) != gameDesktop && windows::active(server()) != window &&
+                   server().focusedWindow() != window;
+        },
+        10s))
+        << "the window manager did not go to another workspace: on " << windows::currentDesktop(server())
+        << ", the game on " << gameDesktop;
+    const std::string playerDesktop = windows::currentDesktopName(server());
+
+    GameRun again(server());
+    const ExitStatus launch = again.wait(10s);
+    EXPECT_TRUE(launch.exited && launch.code == 0) << describe(launch);
+    EXPECT_TRUE(std::regex_match(again.standardOutput(),
+                                 std::regex(traceLinePattern(regexEscape(second_launch_lines::BROUGHT)))))
+        << "standard output was: " << again.standardOutput();
+    EXPECT_TRUE(becomesActive(window)) << "the game was not brought: active " << windows::hex(windows::active(server()))
+                                       << ", on workspace " << windows::desktopOf(server(), window);
+    EXPECT_EQ(windows::currentDesktop(server()), windows::desktopOf(server(), window))
+        << "the game stays on its workspace";
+    EXPECT_EQ(playerDesktop, windows::currentDesktopName(server())) << "the player was taken away to the game's";
+
+    game.process().signal(SIGTERM);
+    EXPECT_EQ(SIGTERM, game.wait(10s).signal);
+}
+
 // A close ends the wait that the game is in: the intro's longest are of two seconds.
 const std::chrono::steady_clock::duration CLOSE_BOUND = 1s;
 
@@ -232,6 +288,7 @@ TEST_P(UnderWindowManager, TheDesktopsCloseEndsTheGameAsEscapeDoes) {
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     const PictureFit fit(server().width(), server().height());
     for (const Close& close : closes) {
+        if (close.typed && !GetParam().altF4) continue;  // no key closes a window there
         SCOPED_TRACE(close.what);
         GameRun game(server());
         const unsigned long window = managedGame(game);

@@ -18,18 +18,15 @@
 #include "escape_end.h"
 #include "game_run.h"
 #include "intro_phases.h"
+#include "second_launch_lines.h"
 #include "trace_line.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const char* const ALREADY_PLAYING =
-    "VELMORANDIA: Información: Velmorandia ya está en marcha en esta pantalla: se trae al frente";
-// Where the desktop did not bring it.
-const char* const PLAYING_ELSEWHERE =
-    "VELMORANDIA: Información: Velmorandia ya está en marcha en esta pantalla, en otro escritorio o detrás de otras "
-    "ventanas: se trae al frente con Alt+Tab o desde la barra de tareas";
+using second_launch_lines::BROUGHT;
+using second_launch_lines::NOT_BROUGHT;
 
 // The workspace that the stand-in window manager shows.
 const long CURRENT_DESKTOP = 2;
@@ -129,7 +126,7 @@ private:
 };
 
 // A launch that finds a game playing: it ends at once with 0 and |line|, with no message box.
-void expectEndsAtOnce(GameRun& launch, const char* line = ALREADY_PLAYING) {
+void expectEndsAtOnce(GameRun& launch, const char* line = BROUGHT) {
     const ExitStatus status = launch.wait(10s);
     EXPECT_TRUE(status.exited) << "the launch did not end: " << describe(status);
     EXPECT_EQ(0, status.code);
@@ -139,7 +136,7 @@ void expectEndsAtOnce(GameRun& launch, const char* line = ALREADY_PLAYING) {
 }
 
 // One more launch, which maps no window; what the desktop saw meanwhile.
-Desktop::Events launchAgain(const XServer& server, Desktop& desktop, const char* line = ALREADY_PLAYING) {
+Desktop::Events launchAgain(const XServer& server, Desktop& desktop, const char* line = BROUGHT) {
     desktop.events();
     GameRun launch(server);
     expectEndsAtOnce(launch, line);
@@ -175,7 +172,7 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
         SCOPED_TRACE("a window manager that does not bring the game");
         desktop.announceWindowManager();
         const Window other = desktop.cover();
-        const Desktop::Events seen = launchAgain(server, desktop, PLAYING_ELSEWHERE);
+        const Desktop::Events seen = launchAgain(server, desktop, NOT_BROUGHT);
         ASSERT_EQ((std::vector<std::string>{"_NET_WM_DESKTOP", "_NET_ACTIVE_WINDOW"}), seen.requestNames)
             << "not the game moved to the current workspace, then asked for";
         for (const XClientMessageEvent& request : seen.requests) {

@@ -38,6 +38,36 @@ unsigned long top(const XServer& server) {
     return windows.empty() ? 0 : windows.back();
 }
 
+namespace {
+// The number of xprop's "NAME(CARDINAL) = 1", -1 when it prints none.
+long number(const std::string& text) {
+    const size_t equals = text.find("= ");
+    return equals == std::string::npos ? -1 : std::stol(text.substr(equals + 2));
+}
+}  // namespace
+
+long currentDesktop(const XServer& server) {
+    return number(server.properties("", "_NET_CURRENT_DESKTOP"));
+}
+
+long desktopOf(const XServer& server, unsigned long window) {
+    return number(properties(server, window, "_NET_WM_DESKTOP"));
+}
+
+std::string currentDesktopName(const XServer& server) {
+    const long current = currentDesktop(server);
+    // "_NET_DESKTOP_NAMES(UTF8_STRING) = "1", "2""
+    const std::string text = server.properties("", "_NET_DESKTOP_NAMES");
+    std::vector<std::string> names;
+    for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+        const size_t end = text.find('"', open + 1);
+        if (end == std::string::npos) break;
+        names.push_back(text.substr(open + 1, end - open - 1));
+        open = end;
+    }
+    return current >= 0 && current < static_cast<long>(names.size()) ? names[current] : std::to_string(current);
+}
+
 void close(const XServer& server, unsigned long window) {
     auto* x = static_cast<Display*>(server.connection());
     XEvent request{};

@@ -16,6 +16,7 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "second_launch_lines.h"
 #include "terminal.h"
 #include "window_manager.h"
 #include "wine_desktop.h"
@@ -25,8 +26,6 @@ using namespace std::chrono_literals;
 namespace windows = desktop_windows;
 
 namespace {
-
-const std::string BROUGHT = "Velmorandia ya está en marcha en esta pantalla: se trae al frente";
 
 // Openbox on a server of the picture's own size, an xterm in front, and the game under a Wine of its own.
 struct Desktop {
@@ -104,7 +103,7 @@ struct Desktop {
         const auto again = launch("again");
         const ExitStatus status = again->wait(30s);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
-        EXPECT_NE(std::string::npos, readFile(game.prefix().path("again.out")).find(BROUGHT))
+        EXPECT_NE(std::string::npos, readFile(game.prefix().path("again.out")).find(second_launch_lines::BROUGHT))
             << readFile(game.prefix().path("again.out"));
         EXPECT_TRUE(active(window)) << "the game was not brought to the front: active "
                                     << windows::hex(windows::active(server));
@@ -285,7 +284,7 @@ TEST(WindowsOneGame, TwoLaunchesAtOnceGiveOneGame) {
     const ExitStatus status = launches[ended]->wait(0s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
     const std::string out = readFile(d.game.prefix().path(std::string(ended ? "second" : "first") + ".out"));
-    EXPECT_NE(std::string::npos, out.find(BROUGHT)) << out;
+    EXPECT_NE(std::string::npos, out.find(second_launch_lines::BROUGHT)) << out;
 
     Process& playing = *launches[1 - ended];
     ASSERT_TRUE(waitFor([&] { return !playing.running() || d.fit.showsPrompt(d.server.screenshot(), d.intro); },
