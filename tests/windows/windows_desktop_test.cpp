@@ -137,8 +137,20 @@ const DesktopCase CASES[] = {
      }},
     {"AltTabAwayAndBackDuringTheIntro", "",
      [](Desktop& d) {
-         d.waitForFirstLogo();
+         // Away as the assembled logo's two seconds begin, back within them: nothing is drawn
+         // meanwhile, so only the picture kept shows the logo again.
+         ASSERT_TRUE(
+             waitFor([&] { return d.server.screenshot().contains(d.intro.assembledScreen, 0, 0); }, INTRO_TIMEOUT))
+             << "the assembled logo never showed";
          d.awayAndBack("during the intro");
+         const Area canvas = d.intro.canvas();
+         EXPECT_TRUE(waitFor(
+             [&] {
+                 return d.server.screenshot().count(canvas.x, canvas.y, canvas.w, canvas.h, isBlack) <
+                        canvas.w * canvas.h;
+             },
+             500ms))
+             << "the logo did not come back with the game";
          d.waitForPrompt();
          d.expectPromptWhole("after Alt+Tab during the intro");
      }},
