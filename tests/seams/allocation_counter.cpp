@@ -12,18 +12,39 @@
 #endif
 #endif
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
+#ifdef _WIN32
+// MinGW's thread-local storage allocates on first use, inside malloc: the counted thread's id instead.
+DWORD countedThread = 0;
+bool counted() {
+    return countedThread != 0 && countedThread == GetCurrentThreadId();
+}
+void countCurrentThread() {
+    countedThread = GetCurrentThreadId();
+}
+#else
 // Initial-exec storage needs no allocation on first use, which matters inside malloc.
-__attribute__((tls_model("initial-exec"))) thread_local bool counted = false;
+__attribute__((tls_model("initial-exec"))) thread_local bool countedHere = false;
+bool counted() {
+    return countedHere;
+}
+void countCurrentThread() {
+    countedHere = true;
+}
+#endif
 long allocations = 0;  // written by the counted thread only
 long frees = 0;
 
 void note() {
-    if (counted) allocations++;
+    if (counted()) allocations++;
 }
 
 void noteFree() {
-    if (counted) frees++;
+    if (counted()) frees++;
 }
 }  // namespace
 
@@ -48,6 +69,45 @@ void watchAllocations() {
     if (!installed) std::abort();
 }
 }  // namespace
+#elif defined(_WIN32)
+// The C library is a DLL: the linker hands every call to malloc and its kin
+// from the statically linked code (the program, the game library, the C++
+// runtime) to these wrappers instead (-Wl,--wrap).
+namespace {
+void watchAllocations() {
+}
+
+void* noted(void* block) {
+    if (block) note();
+    return block;
+}
+}  // namespace
+
+extern "C" {
+void* __real_malloc(std::size_t size);
+void* __real_calloc(std::size_t count, std::size_t size);
+void* __real_realloc(void* block, std::size_t size);
+void __real_free(void* block);
+
+void* __wrap_malloc(std::size_t size) {
+    return noted(__real_malloc(size));
+}
+
+void* __wrap_calloc(std::size_t count, std::size_t size) {
+    return noted(__real_calloc(count, size));
+}
+
+void* __wrap_realloc(void* block, std::size_t size) {
+    void* moved = __real_realloc(block, size);
+    if (block && (moved || size == 0)) noteFree();
+    return noted(moved);
+}
+
+void __wrap_free(void* block) {
+    if (block) noteFree();
+    __real_free(block);
+}
+}
 #else
 // malloc, free and their kin, defined below, see every allocation from the start.
 namespace {
@@ -106,7 +166,7 @@ int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
 namespace allocation_counter {
 void countThisThread() {
     watchAllocations();
-    counted = true;
+    countCurrentThread();
 }
 
 long count() {
