@@ -69,47 +69,19 @@ void watchAllocations() {
     if (!installed) std::abort();
 }
 }  // namespace
-#elif defined(_WIN32)
-// The C library is a DLL: the linker hands every call to malloc and its kin
-// from the statically linked code (the program, the game library, the C++
-// runtime) to these wrappers instead (-Wl,--wrap).
-namespace {
-void watchAllocations() {
-}
-
-void* noted(void* block) {
-    if (block) note();
-    return block;
-}
-}  // namespace
-
-extern "C" {
-void* __real_malloc(std::size_t size);
-void* __real_calloc(std::size_t count, std::size_t size);
-void* __real_realloc(void* block, std::size_t size);
-void __real_free(void* block);
-
-void* __wrap_malloc(std::size_t size) {
-    return noted(__real_malloc(size));
-}
-
-void* __wrap_calloc(std::size_t count, std::size_t size) {
-    return noted(__real_calloc(count, size));
-}
-
-void* __wrap_realloc(void* block, std::size_t size) {
-    void* moved = __real_realloc(block, size);
-    if (block && (moved || size == 0)) noteFree();
-    return noted(moved);
-}
-
-void __wrap_free(void* block) {
-    if (block) noteFree();
-    __real_free(block);
-}
-}
 #else
 // malloc, free and their kin, defined below, see every allocation from the start.
+// On Windows the C library is a DLL: there the linker hands every call from the
+// statically linked code (the program, the game library, the C++ runtime) to
+// them instead (-Wl,--wrap), and they hand on to the DLL's.
+#ifdef _WIN32
+#define UNDERLYING(name) __real_##name
+#define COUNTING(name) __wrap_##name
+#else
+#define UNDERLYING(name) __libc_##name
+#define COUNTING(name) name
+#endif
+
 namespace {
 void watchAllocations() {
 }
@@ -122,31 +94,33 @@ void* noted(void* block) {
 }  // namespace
 
 extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void __libc_free(void* block);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
+void* UNDERLYING(malloc)(std::size_t size);
+void* UNDERLYING(calloc)(std::size_t count, std::size_t size);
+void* UNDERLYING(realloc)(void* block, std::size_t size);
+void UNDERLYING(free)(void* block);
 
-void* malloc(std::size_t size) {
-    return noted(__libc_malloc(size));
+void* COUNTING(malloc)(std::size_t size) {
+    return noted(UNDERLYING(malloc)(size));
 }
 
-void* calloc(std::size_t count, std::size_t size) {
-    return noted(__libc_calloc(count, size));
+void* COUNTING(calloc)(std::size_t count, std::size_t size) {
+    return noted(UNDERLYING(calloc)(count, size));
 }
 
 // A new block for the old one, which it frees; with no size, it only frees.
-void* realloc(void* block, std::size_t size) {
-    void* moved = __libc_realloc(block, size);
+void* COUNTING(realloc)(void* block, std::size_t size) {
+    void* moved = UNDERLYING(realloc)(block, size);
     if (block && (moved || size == 0)) noteFree();
     return noted(moved);
 }
 
-void free(void* block) {
+void COUNTING(free)(void* block) {
     if (block) noteFree();
-    __libc_free(block);
+    UNDERLYING(free)(block);
 }
+
+#ifndef _WIN32
+void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 void* memalign(std::size_t alignment, std::size_t size) {
     return noted(__libc_memalign(alignment, size));
@@ -160,6 +134,7 @@ int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
     *block = memalign(alignment, size);
     return *block || size == 0 ? 0 : ENOMEM;
 }
+#endif
 }
 #endif
 
