@@ -7,9 +7,9 @@ namespace {
 // Both pixels' components weighed at once: red and blue in one word, green in another.
 uint32_t mezclar(uint32_t a, uint32_t b, uint32_t peso) {
     const uint32_t resto = 256 - peso;
-    const uint32_t rojoAzul = ((a & 0xff00ffu) * resto + (b & 0xff00ffu) * peso + 0x800080u) >> 8;
-    const uint32_t verde = ((a & 0x00ff00u) * resto + (b & 0x00ff00u) * peso + 0x008000u) >> 8;
-    return (rojoAzul & 0xff00ffu) | (verde & 0x00ff00u);
+    const uint32_t rojoAzul = ((a & 0xff00ffU) * resto + (b & 0xff00ffU) * peso + 0x800080U) >> 8;
+    const uint32_t verde = ((a & 0x00ff00U) * resto + (b & 0x00ff00U) * peso + 0x008000U) >> 8;
+    return (rojoAzul & 0xff00ffU) | (verde & 0x00ff00U);
 }
 }  // namespace
 
@@ -26,38 +26,38 @@ std::unique_ptr<Escalador::Muestra[]> Escalador::muestrear(int origen, int desti
     return muestras;
 }
 
-Escalador::Escalador(int anchoOrigen, int altoOrigen, int anchoDestino, int altoDestino)
-    : anchoOrigen_(anchoOrigen),
-      altoOrigen_(altoOrigen),
-      anchoDestino_(anchoDestino),
-      altoDestino_(altoDestino),
-      columnas_(muestrear(anchoOrigen, anchoDestino)),
-      filas_(muestrear(altoOrigen, altoDestino)),
-      ancho_(std::make_unique<uint32_t[]>(static_cast<size_t>(anchoDestino) * altoOrigen)),
-      destino_(std::make_unique<uint32_t[]>(static_cast<size_t>(anchoDestino) * altoDestino)) {
+Escalador::Escalador(int anchoDeOrigen, int altoDeOrigen, int anchoDeDestino, int altoDeDestino)
+    : anchoOrigen(anchoDeOrigen),
+      altoOrigen(altoDeOrigen),
+      anchoDestino(anchoDeDestino),
+      altoDestino(altoDeDestino),
+      columnas(muestrear(anchoDeOrigen, anchoDeDestino)),
+      filas(muestrear(altoDeOrigen, altoDeDestino)),
+      intermedia(std::make_unique<uint32_t[]>(static_cast<size_t>(anchoDeDestino) * altoDeOrigen)),
+      resultado(std::make_unique<uint32_t[]>(static_cast<size_t>(anchoDeDestino) * altoDeDestino)) {
 }
 
 Rectangulo Escalador::escalar(const uint32_t* origen, int paso, int arriba, int abajo) {
     for (int y = arriba; y < abajo; y++) {
         const uint32_t* fila = origen + static_cast<ptrdiff_t>(y) * paso;
-        uint32_t* salida = ancho_.get() + static_cast<ptrdiff_t>(y) * anchoDestino_;
-        for (int x = 0; x < anchoDestino_; x++) {
-            const Muestra& m = columnas_[x];
-            salida[x] = mezclar(fila[m.primera], fila[std::min(m.primera + 1, anchoOrigen_ - 1)], m.peso);
+        uint32_t* salida = intermedia.get() + static_cast<ptrdiff_t>(y) * anchoDestino;
+        for (int x = 0; x < anchoDestino; x++) {
+            const Muestra& m = columnas[x];
+            salida[x] = mezclar(fila[m.primera], fila[std::min(m.primera + 1, anchoOrigen - 1)], m.peso);
         }
     }
     // The destination rows that mix one of those.
     int desde = 0;
-    while (desde < altoDestino_ && filas_[desde].primera + (filas_[desde].peso > 0 ? 1 : 0) < arriba) desde++;
+    while (desde < altoDestino && filas[desde].primera + (filas[desde].peso > 0 ? 1 : 0) < arriba) desde++;
     int hasta = desde;
-    while (hasta < altoDestino_ && filas_[hasta].primera < abajo) hasta++;
+    while (hasta < altoDestino && filas[hasta].primera < abajo) hasta++;
     for (int y = desde; y < hasta; y++) {
-        const Muestra& m = filas_[y];
-        const uint32_t* una = ancho_.get() + static_cast<ptrdiff_t>(m.primera) * anchoDestino_;
+        const Muestra& m = filas[y];
+        const uint32_t* una = intermedia.get() + static_cast<ptrdiff_t>(m.primera) * anchoDestino;
         const uint32_t* otra =
-            ancho_.get() + static_cast<ptrdiff_t>(std::min(m.primera + 1, altoOrigen_ - 1)) * anchoDestino_;
-        uint32_t* salida = destino_.get() + static_cast<ptrdiff_t>(y) * anchoDestino_;
-        for (int x = 0; x < anchoDestino_; x++) salida[x] = mezclar(una[x], otra[x], m.peso);
+            intermedia.get() + static_cast<ptrdiff_t>(std::min(m.primera + 1, altoOrigen - 1)) * anchoDestino;
+        uint32_t* salida = resultado.get() + static_cast<ptrdiff_t>(y) * anchoDestino;
+        for (int x = 0; x < anchoDestino; x++) salida[x] = mezclar(una[x], otra[x], m.peso);
     }
-    return {0, desde, anchoDestino_, hasta - desde};
+    return {0, desde, anchoDestino, hasta - desde};
 }

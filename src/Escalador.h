@@ -14,12 +14,12 @@
 // buffer is made once, so scaling allocates nothing.
 class Escalador {
 public:
-    Escalador(int anchoOrigen, int altoOrigen, int anchoDestino, int altoDestino);
+    Escalador(int anchoDeOrigen, int altoDeOrigen, int anchoDeDestino, int altoDeDestino);
 
     // Scales again what rows [arriba, abajo) of |origen| (|paso| pixels a row)
     // reach; returns the part of the destination made anew, whole rows.
     Rectangulo escalar(const uint32_t* origen, int paso, int arriba, int abajo);
-    const uint32_t* destino() const { return destino_.get(); }
+    const uint32_t* destino() const { return resultado.get(); }
 
 private:
     struct Muestra {
@@ -29,10 +29,10 @@ private:
     // Where each of |destino| samples falls among |origen| ones.
     static std::unique_ptr<Muestra[]> muestrear(int origen, int destino);
 
-    int anchoOrigen_, altoOrigen_, anchoDestino_, altoDestino_;
-    std::unique_ptr<Muestra[]> columnas_, filas_;
-    std::unique_ptr<uint32_t[]> ancho_;    // each source row scaled across
-    std::unique_ptr<uint32_t[]> destino_;  // the result
+    int anchoOrigen, altoOrigen, anchoDestino, altoDestino;
+    std::unique_ptr<Muestra[]> columnas, filas;
+    std::unique_ptr<uint32_t[]> intermedia;  // each source row scaled across
+    std::unique_ptr<uint32_t[]> resultado;   // the result
 };
 
 #endif

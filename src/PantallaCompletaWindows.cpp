@@ -190,8 +190,14 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     return pantalla;
 }
 
-void terminar(BITMAP* /*pantalla*/) {
+// On the window's thread, which calls the hooks: none is running when it returns.
+int desconectarVentana() {
     win_gfx_driver = nullptr;
+    return 0;
+}
+
+void terminar(BITMAP* /*pantalla*/) {
+    wnd_call_proc(desconectarVentana);
     modo->presentador.parar();
     delete modo;
     modo = nullptr;

@@ -90,7 +90,8 @@ Image PictureFit::scaled(const Image& picture) const {
         }
     Image result(place_.w, place_.h);
     for (int y = 0; y < place_.h; y++) {
-        const auto [first, weight] = down[y];
+        const int first = down[y].first;
+        const double weight = down[y].second;
         const int second = std::min(first + 1, picture.height() - 1);
         for (int x = 0; x < place_.w; x++) {
             const auto& a = wide[static_cast<size_t>(first) * place_.w + x];

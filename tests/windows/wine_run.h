@@ -20,6 +20,8 @@ public:
     WineRun(const WineRun&) = delete;
     WineRun& operator=(const WineRun&) = delete;
 
+    // Lines of an allegro.cfg put beside the executable, where the library reads it.
+    void configure(const std::string& allegroConfig) const;
     void start();
     Process& process() { return *process_; }
     ExitStatus wait(std::chrono::seconds timeout);
