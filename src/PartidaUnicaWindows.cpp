@@ -32,20 +32,20 @@ Plataforma::Partida PartidaUnicaWindows::reservar() {
     HANDLE memoria = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(HWND), NOMBRE);
     const bool otra = GetLastError() == ERROR_ALREADY_EXISTS;
     if (!memoria) {
-        return Plataforma::Partida::libre;
+        return Plataforma::Partida::Libre;
     }
     anuncio = verAnuncio(memoria);
     if (!otra) {
-        return Plataforma::Partida::libre;
+        return Plataforma::Partida::Libre;
     }
     // A game that is still starting names no window yet: it takes the foreground itself when it shows one.
     const HWND suya = anuncio ? static_cast<HWND>(InterlockedCompareExchangePointer(
                                     reinterpret_cast<void* volatile*>(anuncio), nullptr, nullptr))
                               : nullptr;
     if (suya && IsWindow(suya) && !traerAlFrente(suya)) {
-        return Plataforma::Partida::sinTraer;
+        return Plataforma::Partida::SinTraer;
     }
-    return Plataforma::Partida::traida;
+    return Plataforma::Partida::Traida;
 }
 
 void PartidaUnicaWindows::anunciarVentana(HWND ventana) {

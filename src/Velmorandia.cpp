@@ -52,9 +52,9 @@ void mostrarFallo(Excepcion& excepcion) {
 
 int Velmorandia::main() {
     const Plataforma::Partida partida = Plataforma::reservar();
-    if (partida != Plataforma::Partida::libre) {
+    if (partida != Plataforma::Partida::Libre) {
         Traza::ponerSalidaEstandar(true);
-        Traza::escribirMensaje(partida == Plataforma::Partida::traida
+        Traza::escribirMensaje(partida == Plataforma::Partida::Traida
                                    ? "Velmorandia ya está en marcha en esta pantalla: se trae al frente"
                                    : "Velmorandia ya está en marcha en esta pantalla, en otro escritorio o detrás de "
                                      "otras ventanas: se trae al frente con Alt+Tab o desde la barra de tareas");
