@@ -2,7 +2,7 @@
 
 #include "PantallaCompletaWindows.h"
 
-// The library's DirectDraw full screen; the standard descriptors of a windowed program are the system's.
+// The standard descriptors of a windowed program are the system's.
 Plataforma::Partida Plataforma::reservar() {
     return Partida::libre;
 }
