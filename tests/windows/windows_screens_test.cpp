@@ -1,15 +1,20 @@
 // The Windows build's full-screen picture under Wine on screens of other sizes
 // than its own, each a private X server that Wine takes for one monitor: the
 // picture where the fit puts it, the 1:1 picture smoothly scaled, black
-// around it, the prompt readable, Escape ending the run with 0.
+// around it, the prompt readable, Escape ending the run with 0; and, under a
+// window manager, the whole picture back when the game comes back from the
+// taskbar, the intro having gone on while it was away.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "window_manager.h"
 #include "wine_run.h"
 
 using namespace std::chrono_literals;
@@ -74,6 +79,45 @@ TEST(WindowsScreens, ThePictureFillsTheMonitorWithItsShapeKept) {
         const ExitStatus status = run->game.wait(30s);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
     }
+}
+
+// Minimised during the intro, restored once the intro would have reached the prompt:
+// nothing draws any more then, so what shows is the driver's own present of the whole frame.
+TEST(WindowsScreens, RestoredFromTheTaskbarTheWholePictureComesBackWithTheIntroGoneOn) {
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    XServer server(1920, 1080);
+    WindowManager openbox(server, {"openbox"});
+    WineRun game(server);
+    game.start();
+    std::string window;
+    ASSERT_TRUE(waitFor([&] { return !(window = server.findWindows("velmorandia.exe")).empty(); }, 60s))
+        << "the game's window never showed";
+    window = window.substr(0, window.find('\n'));
+    const auto xdotool = [&](const std::string& arguments) {
+        Process::output(server.clientEnvironment() + "xdotool " + arguments + " 2>&1");
+    };
+    xdotool("windowminimize " + window);
+    ASSERT_TRUE(waitFor([&] { return server.findWindows("velmorandia.exe").empty(); }, 10s))
+        << "the game's window was not minimised";
+
+    // The intro lasts about 12 s; paused while away, it would still have most of it to play.
+    std::this_thread::sleep_for(20s);
+    xdotool("windowactivate " + window);
+    const PictureFit fit(server.width(), server.height());
+    EXPECT_TRUE(waitFor([&] { return fit.showsPrompt(server.screenshot(), intro); }, 3s))
+        << "restored at the prompt, the game does not show the prompt under the title where the fit puts them";
+    EXPECT_EQ(0, fit.litAround(server.screenshot())) << "pixels around the picture that are not black";
+
+    // The library takes the keyboard back 1.2 s after a full-screen window is activated.
+    waitFor(
+        [&] {
+            if (!game.process().running()) return true;
+            server.holdKey("Escape");
+            return false;
+        },
+        30s);
+    const ExitStatus status = game.wait(10s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
 }
 
 }  // namespace
