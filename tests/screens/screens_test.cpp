@@ -57,6 +57,9 @@ const std::vector<ScreenCase>& screenCases() {
         {"FullHd", 1920, 1080, {}, {240, 0, 1440, 1080}, Resize{1280, 720, {160, 0, 960, 720}}},
         {"Hd", 1280, 720, {}, {160, 0, 960, 720}, {}},
         {"Uhd", 3840, 2160, {}, {480, 0, 2880, 2160}, {}},
+        // No exact 4:3 fit: the width rounded, margins of 106 and 107; a portrait screen, 787.5 rows rounded.
+        {"Wide", 1280, 800, {}, {106, 0, 1067, 800}, {}},
+        {"Portrait", 1050, 1680, {}, {0, 446, 1050, 788}, {}},
         // The primary monitor is the second one, and is not the screen's height.
         {"TwoMonitors",
          3200,
@@ -134,6 +137,26 @@ Display* display(const XServer& server) {
     return static_cast<Display*>(server.connection());
 }
 
+// Another window over the whole screen, mapped and gone: the server exposes everything under it.
+void exposeAgain(const XServer& server) {
+    Display* x = display(server);
+    const Window cover = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(server.width()),
+                                             static_cast<unsigned>(server.height()), 0, 0, WhitePixel(x, 0));
+    XMapRaised(x, cover);
+    XSync(x, False);
+    XDestroyWindow(x, cover);
+    XSync(x, False);
+}
+
+// The pixels of |area| where |a| and |b| differ.
+long differing(const Image& a, const Image& b, const Area& area) {
+    long count = 0;
+    for (int y = area.y; y < area.y + area.h; y++)
+        for (int x = area.x; x < area.x + area.w; x++)
+            if (a.at(x, y) != b.at(x, y)) count++;
+    return count;
+}
+
 Window gameWindow(const XServer& server) {
     std::string id;
     waitFor([&] { return !(id = server.findWindows("Velmorandia")).empty(); }, 30s);
@@ -199,6 +222,13 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
                 if (shot.at(x, y) != outside) wrong++;
             }
         EXPECT_EQ(0, wrong) << "pixels around the picture that are neither black on its monitor nor as they were";
+
+        // Shown whole again once another window has come over it and gone, the picture is the same to the
+        // pixel: what each frame changed left nothing of the frames before around it.
+        exposeAgain(run->server);
+        long changed = 0;
+        EXPECT_TRUE(waitFor([&] { return (changed = differing(run->server.screenshot(), shot, c.fit)) == 0; }, 10s))
+            << changed << " pixels of the picture change when it is shown whole again";
 
         if (c.resize) {
             XResizeWindow(display(run->server), gameWindow(run->server), c.resize->width, c.resize->height);
