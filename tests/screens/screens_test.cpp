@@ -1,8 +1,9 @@
 // The full-screen picture on screens of other sizes than its own, with the real
-// binary on private X servers without a window manager: the picture where the
-// fit puts it, the 1:1 picture smoothly scaled, black around it, the prompt
-// readable, Escape ending the run; the window that carries it; and a game
-// killed during the intro leaving the server as it was.
+// binary on private X servers without a window manager (and under one that
+// learns of the full-screen state late): the picture where the fit puts it, the
+// 1:1 picture smoothly scaled, black around it, the prompt readable, the same
+// once shown whole again, Escape ending the run; the window that carries it;
+// and a game killed during the intro leaving the server as it was.
 #include <gtest/gtest.h>
 // After the test framework, whose names the X headers' macros (None) would replace.
 #include <X11/Xatom.h>
@@ -23,10 +24,13 @@
 #include "game_run.h"
 #include "image.h"
 #include "intro_phases.h"
+#include "window_manager.h"
 
 using namespace std::chrono_literals;
 
 namespace {
+
+const char* const LATE_WINDOW_MANAGER = VELMORANDIA_LATE_WINDOW_MANAGER;
 
 struct Monitor {
     const char* name;
@@ -49,6 +53,8 @@ struct ScreenCase {
     std::vector<Monitor> monitors;
     Area fit;
     std::optional<Resize> resize;
+    // Under a window manager that honours the full-screen state only when the mapped window asks for it.
+    bool lateWindowManager = false;
 };
 
 const std::vector<ScreenCase>& screenCases() {
@@ -60,6 +66,7 @@ const std::vector<ScreenCase>& screenCases() {
         // No exact 4:3 fit: the width rounded, margins of 106 and 107; a portrait screen, 787.5 rows rounded.
         {"Wide", 1280, 800, {}, {106, 0, 1067, 800}, {}},
         {"Portrait", 1050, 1680, {}, {0, 446, 1050, 788}, {}},
+        {"LateWindowManager", 1280, 1024, {}, {0, 32, 1280, 960}, {}, true},
         // The primary monitor is the second one, and is not the screen's height.
         {"TwoMonitors",
          3200,
@@ -140,8 +147,12 @@ Display* display(const XServer& server) {
 // Another window over the whole screen, mapped and gone: the server exposes everything under it.
 void exposeAgain(const XServer& server) {
     Display* x = display(server);
-    const Window cover = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(server.width()),
-                                             static_cast<unsigned>(server.height()), 0, 0, WhitePixel(x, 0));
+    XSetWindowAttributes unmanaged{};
+    unmanaged.override_redirect = True;
+    unmanaged.background_pixel = WhitePixel(x, 0);
+    const Window cover = XCreateWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(server.width()),
+                                       static_cast<unsigned>(server.height()), 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &unmanaged);
     XMapRaised(x, cover);
     XSync(x, False);
     XDestroyWindow(x, cover);
@@ -168,11 +179,14 @@ struct ScreenRun {
         for (const Monitor& m : c.monitors)
             server.addMonitor(m.name, m.area.x, m.area.y, m.area.w, m.area.h, m.primary);
         before = server.screenshot();
+        if (c.lateWindowManager)
+            windowManager = std::make_unique<WindowManager>(server, std::vector<std::string>{LATE_WINDOW_MANAGER});
         game = std::make_unique<GameRun>(server);
     }
     const ScreenCase& screen;
     XServer server;
     Image before;
+    std::unique_ptr<WindowManager> windowManager;
     std::unique_ptr<GameRun> game;
 };
 
