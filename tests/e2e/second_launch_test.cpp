@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "trace_line.h"
+#include "window_manager.h"
 
 using namespace std::chrono_literals;
 
@@ -133,8 +135,8 @@ Desktop::Events launchAgain(const XServer& server, Desktop& desktop) {
     return seen;
 }
 
-// With no window manager the second launch raises the game and gives it the
-// focus; with one, it asks it to, as an application asks (source 1).
+// With no window manager (or a stale announcement of one) the second launch raises
+// the game and gives it the focus; with one, it asks it to, as an application asks (source 1).
 TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     XServer server;
@@ -144,8 +146,22 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
         << "the prompt never appeared";
     const Window game = desktop.top();
 
-    {
-        SCOPED_TRACE("no window manager");
+    // None, or one that has exited and left its announcement on the root: naming a window that is
+    // gone, or one that took its number since and does not name itself.
+    const std::pair<const char*, std::function<void()>> desktops[] = {
+        {"no window manager", [] {}},
+        {"an exited one's window", [&] { const WindowManager killed(server, {VELMORANDIA_LATE_WINDOW_MANAGER}); }},
+        {"another window",
+         [&] {
+             Display* x = static_cast<Display*>(server.connection());
+             XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+                             PropModeReplace, reinterpret_cast<const unsigned char*>(&game), 1);
+             XSync(x, False);
+         }},
+    };
+    for (const auto& [stale, leave] : desktops) {
+        SCOPED_TRACE(stale);
+        leave();
         desktop.cover();
         ASSERT_FALSE(showsPrompt(server.screenshot(), intro)) << "the window over the game does not hide it";
         launchAgain(server, desktop);
