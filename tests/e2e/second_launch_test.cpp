@@ -7,7 +7,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -191,16 +193,40 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
     expectEndedByEscape(first, "Escape did not end the game brought to the front");
 }
 
+// Whether |pid| holds a socket: a launch's first is its connection to the X server.
+bool holdsASocket(pid_t pid) {
+    std::error_code gone;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone))
+        if (std::filesystem::read_symlink(fd.path(), gone).string().rfind("socket:", 0) == 0) return true;
+    return false;
+}
+
 // However close together, one of the launches plays and no other shows
-// anything. Killed, it leaves the display to the next launch.
+// anything. They queue behind another client's grab of the server and reach it
+// together; each claims the display half a second after it asks for it, so
+// that all of them look at the display before any claims it. Killed, the game
+// leaves the display to the next launch.
 TEST(SecondLaunch, LaunchesAtTheSameMomentGiveOneGame) {
     const int LAUNCHES = 4;
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     XServer server;
     std::vector<std::unique_ptr<GameRun>> launches;
     for (int i = 0; i < LAUNCHES; i++)
-        launches.push_back(std::make_unique<GameRun>(server, GameRun::Options{"", nullptr, {}, false}));
+        launches.push_back(
+            std::make_unique<GameRun>(server, GameRun::Options{"", nullptr, {{"LD_PRELOAD", LATE_CLAIM}}, false}));
+    Display* x = static_cast<Display*>(server.connection());
+    XGrabServer(x);
+    XSync(x, False);
     for (const auto& launch : launches) launch->start();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return std::all_of(launches.begin(), launches.end(),
+                               [](const auto& launch) { return holdsASocket(launch->process().pid()); });
+        },
+        10s))
+        << "the launches never reached the server";
+    XUngrabServer(x);
+    XSync(x, False);
 
     const auto stillRunning = [&] {
         std::vector<GameRun*> running;
