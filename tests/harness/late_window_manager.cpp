@@ -16,13 +16,13 @@ namespace {
 
 bool redirectRefused = false;
 
-int noteRefusal(Display*, XErrorEvent* error) {
+int noteRefusal(Display* /*display*/, XErrorEvent* error) {
     if (error->error_code == BadAccess) redirectRefused = true;
     return 0;
 }
 
 // Windows may be gone by the time they are asked about: nothing to do then.
-int ignore(Display*, XErrorEvent*) {
+int ignore(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
 }
 
