@@ -152,7 +152,17 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
     // gone, or one that took its number since and does not name itself.
     const std::pair<const char*, std::function<void()>> desktops[] = {
         {"no window manager", [] {}},
-        {"an exited one's window", [&] { const WindowManager killed(server, {VELMORANDIA_LATE_WINDOW_MANAGER}); }},
+        {"an exited one's window",
+         [&] {
+             { const WindowManager killed(server, {VELMORANDIA_LATE_WINDOW_MANAGER}); }
+             // Its window goes once the server has seen its connection close.
+             const std::string named = server.properties("", "_NET_SUPPORTING_WM_CHECK");
+             std::smatch window;
+             std::regex_search(named, window, std::regex("0x[0-9a-f]+"));
+             EXPECT_TRUE(
+                 waitFor([&] { return server.properties(window.str()).find("BadWindow") != std::string::npos; }, 5s))
+                 << named;
+         }},
         {"another window",
          [&] {
              Display* x = static_cast<Display*>(server.connection());
