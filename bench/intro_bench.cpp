@@ -3,6 +3,7 @@
 // where the excess goes, and the allocations of its frame loops.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "PantallaCompletaX.h"
 
@@ -88,14 +89,16 @@ void printPresenter(int width, int height) {
 
 }  // namespace
 
-// The screen's size as WIDTHxHEIGHT, 1024x768 by default.
+// The screen's size as WIDTHxHEIGHT, 1024x768 by default; "unshared" for a server
+// without the shared-memory extension, to which the presenter sends each picture.
 int main(int argc, char** argv) {
     int width = 1024, height = 768;
-    if (argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
-        std::fprintf(stderr, "usage: intro_bench [WIDTHxHEIGHT]\n");
+    const bool unshared = argc > 2 && std::string(argv[2]) == "unshared";
+    if ((argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) || (argc > 2 && !unshared)) {
+        std::fprintf(stderr, "usage: intro_bench [WIDTHxHEIGHT [unshared]]\n");
         return 2;
     }
-    GameInProcess game(width, height);
+    GameInProcess game(width, height, unshared ? XServer::Kind::XvfbWithoutSharedMemory : XServer::Kind::Xvfb);
     const IntroRun run = runIntro();
     printStartUp(game, run);
     printReport(analyse(run.events));

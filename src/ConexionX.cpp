@@ -1,19 +1,36 @@
 #include "ConexionX.h"
 
-#include <X11/Xlib.h>
+#include <allegro.h>
 #include <unistd.h>
+#include <xalleg.h>
 
 namespace {
 void (*informarDeLaPerdida)() = nullptr;
+XErrorHandler deOtrasConexiones = nullptr;
 
 // The X library's handler of a lost connection must not return.
-int terminar(Display* /*pantalla*/) {
-    informarDeLaPerdida();
-    _exit(-1);
+int alPerderse(Display* /*pantalla*/) {
+    ConexionX::perdida();
+}
+
+// A window or picture of the game's gone, or a request refused: the game can no longer show what it draws.
+int alFallar(Display* pantalla, XErrorEvent* error) {
+    if (pantalla != _xwin.display) {
+        return deOtrasConexiones(pantalla, error);
+    }
+    ConexionX::perdida();
 }
 }  // namespace
 
 void ConexionX::vigilar(void (*informar)()) {
     informarDeLaPerdida = informar;
-    XSetIOErrorHandler(terminar);
+    XSetIOErrorHandler(alPerderse);
+    deOtrasConexiones = XSetErrorHandler(alFallar);
+}
+
+void ConexionX::perdida() {
+    if (informarDeLaPerdida) {
+        informarDeLaPerdida();
+    }
+    _exit(-1);
 }

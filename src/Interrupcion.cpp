@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <atomic>
 #include <csignal>
 
 #ifndef _WIN32
@@ -12,6 +13,7 @@
 
 namespace {
 volatile std::sig_atomic_t senalRecibida = 0;
+std::atomic<bool> cierrePedido{false};
 
 void terminarPor(int senal) {
     std::signal(senal, SIG_DFL);
@@ -23,6 +25,8 @@ void terminarPor(int senal) {
 // neither alarm() nor sigsetjmp(): there the signal waits for the next wait.
 #ifndef _WIN32
 const unsigned int PLAZO_SEGUNDOS = 1;
+// Sent to the main thread when the desktop closes the game, to wake it from its wait.
+const int SENAL_DE_CIERRE = SIGUSR1;
 
 pthread_t hiloPrincipal;
 sigjmp_buf finDeLaEspera;
@@ -30,6 +34,21 @@ volatile std::sig_atomic_t esperando = 0;
 
 void vencerPlazo(int /*senal*/) {
     terminarPor(senalRecibida);
+}
+
+// The library's rest() sleeps on after a signal; inside it the main thread
+// holds nothing of the library's, so the wait is left at once.
+void salirDeLaEspera() {
+    if (esperando && pthread_equal(pthread_self(), hiloPrincipal)) {
+        siglongjmp(finDeLaEspera, 1);
+    }
+}
+
+// Only for the close: the same signal from another process must not cut a wait short.
+void despertar(int /*senal*/) {
+    if (cierrePedido) {
+        salirDeLaEspera();
+    }
 }
 #endif
 
@@ -40,11 +59,15 @@ void anotar(int senal) {
     senalRecibida = senal;
 #ifndef _WIN32
     alarm(PLAZO_SEGUNDOS);
-    // The library's rest() sleeps on after a signal; inside it the main
-    // thread holds nothing of the library's, so the wait is left at once.
-    if (esperando && pthread_equal(pthread_self(), hiloPrincipal)) {
-        siglongjmp(finDeLaEspera, 1);
-    }
+    salirDeLaEspera();
+#endif
+}
+
+// On the library's input thread (X11) or its window's thread (Windows).
+void pedirCierre() {
+    cierrePedido = true;
+#ifndef _WIN32
+    pthread_kill(hiloPrincipal, SENAL_DE_CIERRE);
 #endif
 }
 }  // namespace
@@ -53,27 +76,34 @@ void Interrupcion::instalar() {
 #ifndef _WIN32
     hiloPrincipal = pthread_self();
     std::signal(SIGALRM, vencerPlazo);
+    std::signal(SENAL_DE_CIERRE, despertar);
 #endif
     std::signal(SIGTERM, anotar);
     std::signal(SIGINT, anotar);
+    set_close_button_callback(pedirCierre);
 }
 
 void Interrupcion::esperar(unsigned int milisegundos) {
 #ifndef _WIN32
     if (sigsetjmp(finDeLaEspera, 1) == 0) {
         esperando = 1;
-        // A signal that came before the wait began must not sleep through it into the watchdog.
-        if (!senalRecibida) {
+        // What came before the wait began must not sleep through it.
+        if (!senalRecibida && !cierrePedido) {
             rest(milisegundos);
         }
     }
     esperando = 0;
 #else
-    rest(milisegundos);
+    if (!cierrePedido) {
+        rest(milisegundos);
+    }
 #endif
     if (senalRecibida) {
         const int senal = senalRecibida;
         allegro_exit();
         terminarPor(senal);
+    }
+    if (cierrePedido) {
+        throw Cierre();
     }
 }

@@ -8,25 +8,21 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
-#include <pthread.h>
+#include <X11/extensions/shmproto.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <climits>
 #include <cmath>
-#include <condition_variable>
-#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "ConexionX.h"
 #include "GestorDeVentanas.h"
+#include "PantallaMemoria.h"
+#include "Presentador.h"
+#include "Rectangulo.h"
 #include "velmorandia_icono.h"
 
 // The hook on the X library's conversion of events; its header defines min and max as macros.
@@ -37,34 +33,30 @@
 namespace {
 using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
 
-struct Rectangulo {
-    int x, y, ancho, alto;
-
-    bool vacio() const { return ancho <= 0 || alto <= 0; }
-    // The smallest rectangle that holds both.
-    Rectangulo unido(const Rectangulo& o) const {
-        if (o.vacio()) return *this;
-        if (vacio()) return o;
-        const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
-        return {x0, y0, std::max(x + ancho, o.x + o.ancho) - x0, std::max(y + alto, o.y + o.alto) - y0};
-    }
-    Rectangulo cortado(const Rectangulo& o) const {
-        const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
-        return {x0, y0, std::min(x + ancho, o.x + o.ancho) - x0, std::min(y + alto, o.y + o.alto) - y0};
-    }
-};
+void avisarAlPresentador();
+void presentar(const Rectangulo& expuesto);
+Rectangulo monitorPrincipal();
+void ponerEnElMonitor(const Rectangulo& monitor);
 
 // Everything of the mode that is set; one mode at a time, as the library has one screen.
 struct Modo {
     int ancho = 0, alto = 0;
-    std::unique_ptr<uint32_t[]> memoria;
+    PantallaMemoria pantalla{avisarAlPresentador};
+    Presentador presentador{presentar};
+    // What the server is given the picture from: shared with it where it can reach the game's
+    // memory, otherwise sent through the connection.
     XImage* imagen = nullptr;
     XShmSegmentInfo segmento{};
+    bool compartida = false;
     Pixmap copia = None;
     GC contexto = None;
     Picture origen = None, destino = None;
     void (*redibujadorDeLaBiblioteca)(int, int, int, int) = nullptr;
     ConversorDeEventos conversorDeLaBiblioteca = nullptr;
+    ConversorDeEventos conversorDeLaDestruccion = nullptr;
+    // RandR's event numbers and its own conversion of the screen's changes; 0 without RandR.
+    int eventosDeRandR = 0;
+    ConversorDeEventos conversorDeRandR = nullptr;
 
     // The window's size, as the window manager last configured it (any thread that reads events).
     std::atomic<int> anchoVentana{0}, altoVentana{0};
@@ -74,27 +66,14 @@ struct Modo {
     // Until the first pixel that is not black, the window's black background shows the picture already.
     bool soloNegro = true;
 
-    // Held by the drawing thread from the first line of a drawing to its end,
-    // or from acquire_bitmap to release_bitmap: the presenter copies whole frames.
-    std::mutex dibujo;
-    int profundidad = 0;
-    bool enOperacion = false;
-    int filaSuperior = INT_MAX, filaInferior = 0;  // the rows drawn since the last copy
-
-    std::mutex aviso;
-    std::condition_variable hayTrabajo;
-    bool pedido = false, fin = false;
-    // Nothing is shown before the server first exposes the window: the first
-    // present then shows it all once, frames drawn until then included.
-    bool mostrada = false;
+    bool gestionada = false;   // by a window manager
     bool tomarElFoco = false;  // where no window manager gives it
+    // The screen's size, when it changed since the window last followed it (any thread that reads events).
+    std::atomic<bool> pantallaCambiada{false};
+    std::atomic<int> anchoPantalla{0}, altoPantalla{0};
     // Where one does: asked again for the full screen once the window is mapped, since a window
     // manager may read the state only after it has placed the window as an ordinary one.
     bool pedirPantallaCompleta = false;
-    Rectangulo expuesto{};  // of the window, since the last present
-    std::thread presentador;
-    std::atomic<long> presentes{0};
-    std::atomic<long long> nanosegundos{0};
 };
 
 GFX_DRIVER controlador;
@@ -110,58 +89,9 @@ void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos,
                     static_cast<const unsigned char*>(datos), elementos);
 }
 
-// --- The drawing thread's side: the screen bitmap's hooks. ---
-
-void avisarAlPresentador(const Rectangulo& expuesto = {}) {
-    {
-        std::lock_guard<std::mutex> aviso(modo->aviso);
-        modo->pedido = true;
-        modo->expuesto = modo->expuesto.unido(expuesto);
-    }
-    modo->hayTrabajo.notify_one();
-}
-
-void empezarDibujo() {
-    if (modo->profundidad++ == 0) {
-        modo->dibujo.lock();
-    }
-}
-
-void terminarDibujo() {
-    if (--modo->profundidad == 0) {
-        const bool dibujado = modo->filaInferior > modo->filaSuperior;
-        modo->dibujo.unlock();
-        if (dibujado) {
-            avisarAlPresentador();
-        }
-    }
-}
-
-uintptr_t escribirFila(BITMAP* bitmap, int linea) {
-    if (!modo->enOperacion) {
-        modo->enOperacion = true;
-        empezarDibujo();
-    }
-    const int fila = linea + bitmap->y_ofs;
-    modo->filaSuperior = std::min(modo->filaSuperior, fila);
-    modo->filaInferior = std::max(modo->filaInferior, fila + 1);
-    return reinterpret_cast<uintptr_t>(bitmap->line[linea]);
-}
-
-// The library ends every drawing on a bitmap with this.
-void terminarEscritura(BITMAP* /*bitmap*/) {
-    if (modo->enOperacion) {
-        modo->enOperacion = false;
-        terminarDibujo();
-    }
-}
-
-void adquirir(BITMAP* /*bitmap*/) {
-    empezarDibujo();
-}
-
-void soltar(BITMAP* /*bitmap*/) {
-    terminarDibujo();
+// On the drawing thread, at the end of a drawing.
+void avisarAlPresentador() {
+    modo->presentador.pedir();
 }
 
 // --- The events: the library's input thread reads them; these hooks see the two the presenter needs. ---
@@ -172,7 +102,29 @@ Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     if (resultado && c.window == _xwin.wm_window && (c.width != modo->anchoVentana || c.height != modo->altoVentana)) {
         modo->anchoVentana = c.width;
         modo->altoVentana = c.height;
-        avisarAlPresentador();
+        modo->presentador.pedir();
+    }
+    return resultado;
+}
+
+// Another client destroyed the window: nothing the game draws can be seen any more.
+Bool alDestruirse(Display* pantalla, XEvent* evento, xEvent* enCable) {
+    const Bool resultado = modo->conversorDeLaDestruccion(pantalla, evento, enCable);
+    if (resultado && evento->xdestroywindow.window == _xwin.wm_window) {
+        ConexionX::perdida();
+    }
+    return resultado;
+}
+
+// Where no window manager follows it for the window, the window follows the screen's new size itself.
+Bool alCambiarLaPantalla(Display* pantalla, XEvent* evento, xEvent* enCable) {
+    const Bool resultado = modo->conversorDeRandR(pantalla, evento, enCable);
+    if (resultado && !modo->gestionada) {
+        const auto& cambio = reinterpret_cast<const XRRScreenChangeNotifyEvent&>(*evento);
+        modo->anchoPantalla = cambio.width;
+        modo->altoPantalla = cambio.height;
+        modo->pantallaCambiada = true;
+        modo->presentador.pedir();
     }
     return resultado;
 }
@@ -189,27 +141,10 @@ void alExponerse(int x, int y, int ancho, int alto) {
         GestorDeVentanas::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
                                 {1, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
     }
-    {
-        std::lock_guard<std::mutex> aviso(modo->aviso);
-        modo->mostrada = true;
-    }
-    avisarAlPresentador({x, y, ancho, alto});
+    modo->presentador.expuesta({x, y, ancho, alto});
 }
 
 // --- The presenter's thread. ---
-
-// The largest rectangle of the picture's shape inside the window, centred.
-Rectangulo ajustar(int ancho, int alto) {
-    Rectangulo r{0, 0, ancho, alto};
-    if (static_cast<long>(ancho) * modo->alto <= static_cast<long>(alto) * modo->ancho) {
-        r.alto = static_cast<int>((static_cast<long>(ancho) * modo->alto + modo->ancho / 2) / modo->ancho);
-    } else {
-        r.ancho = static_cast<int>((static_cast<long>(alto) * modo->ancho + modo->alto / 2) / modo->alto);
-    }
-    r.x = (ancho - r.ancho) / 2;
-    r.y = (alto - r.alto) / 2;
-    return r;
-}
 
 // Rounded, not cut as XDoubleToFixed cuts: the error grows with the distance
 // from the corner, and at 4K a cut shifts the bottom right by a tenth of a pixel.
@@ -228,7 +163,7 @@ bool seguirALaVentana() {
     modo->anchoUsado = ancho;
     modo->altoUsado = alto;
     XResizeWindow(_xwin.display, _xwin.window, ancho, alto);
-    modo->ajuste = ajustar(ancho, alto);
+    modo->ajuste = Rectangulo::ajustado(modo->ancho, modo->alto, ancho, alto);
     const bool exacto = modo->ajuste.ancho == modo->ancho && modo->ajuste.alto == modo->alto;
     XTransform escala{};
     escala.matrix[0][0] = fijo(static_cast<double>(modo->ancho) / modo->ajuste.ancho);
@@ -255,25 +190,6 @@ Rectangulo enLaVentana(const Rectangulo& zona) {
     return Rectangulo{a.x + x0, a.y + y0, x1 - x0, y1 - y0}.cortado(a);
 }
 
-// Copies into the shared image the part of the drawn rows that differs from
-// what it holds, which is what the server was last given; returns that part.
-Rectangulo copiarLoCambiado(int arriba, int abajo) {
-    Rectangulo cambiado{};
-    for (int fila = arriba; fila < abajo; fila++) {
-        const uint32_t* nueva = modo->memoria.get() + static_cast<ptrdiff_t>(fila) * modo->ancho;
-        auto* vista = reinterpret_cast<uint32_t*>(modo->imagen->data +
-                                                  static_cast<ptrdiff_t>(fila) * modo->imagen->bytes_per_line);
-        int desde = 0;
-        while (desde < modo->ancho && nueva[desde] == vista[desde]) desde++;
-        if (desde == modo->ancho) continue;
-        int hasta = modo->ancho;
-        while (nueva[hasta - 1] == vista[hasta - 1]) hasta--;
-        std::memcpy(vista + desde, nueva + desde, static_cast<size_t>(hasta - desde) * sizeof(uint32_t));
-        cambiado = cambiado.unido({desde, fila, hasta - desde, 1});
-    }
-    return cambiado;
-}
-
 // |zona| of the window, where the picture covers it; the rest is the window's black background.
 void componer(const Rectangulo& zona) {
     const Rectangulo& a = modo->ajuste;
@@ -284,24 +200,33 @@ void componer(const Rectangulo& zona) {
     }
 }
 
-// Copies what was drawn since the last time into the shared image, whole
+// Gives the server |zona| of the image.
+void subir(const Rectangulo& zona) {
+    if (modo->compartida) {
+        XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, zona.x, zona.y, zona.x, zona.y,
+                     zona.ancho, zona.alto, False);
+    } else {
+        XPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, zona.x, zona.y, zona.x, zona.y, zona.ancho,
+                  zona.alto);
+    }
+}
+
+// Copies what was drawn since the last time into the image, whole
 // frames only, and asks the server to show it with what was exposed.
-void presentar(Rectangulo expuesto) {
-    const auto inicio = std::chrono::steady_clock::now();
+void presentar(const Rectangulo& expuestoAntes) {
+    Rectangulo expuesto = expuestoAntes;
     XLOCK();
+    if (modo->pantallaCambiada.exchange(false)) {
+        ponerEnElMonitor(monitorPrincipal());
+    }
     if (seguirALaVentana()) {
         expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
     }
-    Rectangulo cambiado;
-    {
-        std::lock_guard<std::mutex> dibujo(modo->dibujo);
-        cambiado = copiarLoCambiado(modo->filaSuperior, modo->filaInferior);
-        modo->filaSuperior = INT_MAX;
-        modo->filaInferior = 0;
-    }
+    // What it holds is what the server was last given.
+    const Rectangulo cambiado = modo->pantalla.copiarLoCambiado(reinterpret_cast<unsigned char*>(modo->imagen->data),
+                                                                modo->imagen->bytes_per_line);
     if (!cambiado.vacio()) {
-        XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, cambiado.x, cambiado.y, cambiado.x,
-                     cambiado.y, cambiado.ancho, cambiado.alto, False);
+        subir(cambiado);
         modo->soloNegro = false;
     }
     componer(modo->soloNegro ? Rectangulo{} : enLaVentana(cambiado).unido(expuesto));
@@ -309,56 +234,14 @@ void presentar(Rectangulo expuesto) {
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
     XSync(_xwin.display, False);
-    modo->presentes++;
-    modo->nanosegundos += std::chrono::nanoseconds(std::chrono::steady_clock::now() - inicio).count();
-}
-
-void presentarMientrasDure() {
-    pthread_setname_np(pthread_self(), "presentador");
-    std::unique_lock<std::mutex> aviso(modo->aviso);
-    for (;;) {
-        modo->hayTrabajo.wait(aviso, [] { return (modo->pedido && modo->mostrada) || modo->fin; });
-        if (modo->fin) {
-            return;
-        }
-        const Rectangulo expuesto = modo->expuesto;
-        modo->pedido = false;
-        modo->expuesto = {};
-        aviso.unlock();
-        presentar(expuesto);
-        aviso.lock();
-    }
-}
-
-// Signals are the main thread's to take (the program's own handlers leave its waits).
-bool arrancarPresentador() {
-    sigset_t todas, antes;
-    sigfillset(&todas);
-    pthread_sigmask(SIG_BLOCK, &todas, &antes);
-    try {
-        modo->presentador = std::thread(presentarMientrasDure);
-    } catch (const std::system_error&) {
-        // No thread: the library's own driver, next in the list, shows the game instead.
-    }
-    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
-    return modo->presentador.joinable();
-}
-
-void pararPresentador() {
-    {
-        std::lock_guard<std::mutex> aviso(modo->aviso);
-        modo->fin = true;
-    }
-    modo->hayTrabajo.notify_one();
-    modo->presentador.join();
 }
 
 // --- Setting the mode up. Under the library's lock. ---
 
-// The monitor the picture goes to: RandR's primary one, or the first that RandR or Xinerama lists.
-Rectangulo monitorPrincipal() {
+// RandR's primary monitor or the first it lists, or Xinerama's first; |pantalla| where neither lists one.
+Rectangulo monitorListado(const Rectangulo& pantalla) {
     Display* x = _xwin.display;
-    Rectangulo r{0, 0, DisplayWidth(x, _xwin.screen), DisplayHeight(x, _xwin.screen)};
+    Rectangulo r = pantalla;
     int evento, error, mayor = 0, menor = 0;
     if (XRRQueryExtension(x, &evento, &error) && XRRQueryVersion(x, &mayor, &menor) &&
         (mayor > 1 || (mayor == 1 && menor >= 5))) {
@@ -385,6 +268,14 @@ Rectangulo monitorPrincipal() {
     return r;
 }
 
+// The monitor the picture goes to: RandR's primary one, or the first that RandR or Xinerama lists;
+// of it the part on the screen, or the whole screen where none is, where the window can be seen.
+Rectangulo monitorPrincipal() {
+    const Rectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
+    const Rectangulo visible = monitorListado(pantalla).cortado(pantalla);
+    return visible.vacio() ? pantalla : visible;
+}
+
 // Only one client at a time may redirect the root window's children: the window manager.
 bool hayGestorDeVentanas() {
     XWindowAttributes raiz;
@@ -397,7 +288,6 @@ bool hayGestorDeVentanas() {
 void describirVentana(const Rectangulo& monitor) {
     Display* x = _xwin.display;
     const Window v = _xwin.wm_window;
-    XStoreName(x, v, tituloVentana);
     XSetIconName(x, v, tituloVentana);
     cambiarPropiedad(atomo("_NET_WM_NAME"), atomo("UTF8_STRING"), 8, tituloVentana,
                      static_cast<int>(std::strlen(tituloVentana)));
@@ -437,25 +327,53 @@ void describirVentana(const Rectangulo& monitor) {
     lugar.width = monitor.ancho;
     lugar.height = monitor.alto;
     XSetWMNormalHints(x, v, &lugar);
-    XMoveResizeWindow(x, v, monitor.x, monitor.y, monitor.ancho, monitor.alto);
+    ponerEnElMonitor(monitor);
+}
+
+void ponerEnElMonitor(const Rectangulo& monitor) {
+    XMoveResizeWindow(_xwin.display, _xwin.wm_window, monitor.x, monitor.y, monitor.ancho, monitor.alto);
 }
 
 void mostrarVentana(const Rectangulo& monitor) {
-    Display* x = _xwin.display;
-    const bool gestionada = hayGestorDeVentanas();
     // Laid out at the size asked for, so that the server paints the window once, as it maps it.
     modo->anchoVentana = monitor.ancho;
     modo->altoVentana = monitor.alto;
     seguirALaVentana();
     // Nobody else gives the focus: the window takes it once it is viewable, at its first exposure.
-    modo->tomarElFoco = !gestionada;
-    modo->pedirPantallaCompleta = gestionada;
-    XMapRaised(x, _xwin.wm_window);
+    modo->tomarElFoco = !modo->gestionada;
+    modo->pedirPantallaCompleta = modo->gestionada;
+    XMapRaised(_xwin.display, _xwin.wm_window);
+}
+
+// The attach's refusal comes back as an error at the next sync, to the process's one handler:
+// this one takes that error alone while the attach is tried, and hands on every other.
+int codigoDeShm = 0;
+bool adjuntoRechazado = false;
+XErrorHandler manejadorDeFuera = nullptr;
+
+int alRechazarElAdjunto(Display* pantalla, XErrorEvent* error) {
+    if (pantalla == _xwin.display && error->request_code == codigoDeShm && error->minor_code == X_ShmAttach) {
+        adjuntoRechazado = true;
+        return 0;
+    }
+    return manejadorDeFuera(pantalla, error);
+}
+
+// The server attaches the segment, unless it cannot reach the game's memory: another
+// IPC namespace (a sandbox, a container), another machine, another user's server.
+bool adjuntar(Display* x) {
+    adjuntoRechazado = false;
+    manejadorDeFuera = XSetErrorHandler(alRechazarElAdjunto);
+    const bool pedido = XShmAttach(x, &modo->segmento);
+    XSync(x, False);
+    XSetErrorHandler(manejadorDeFuera);
+    return pedido && !adjuntoRechazado;
 }
 
 bool crearImagenCompartida() {
     Display* x = _xwin.display;
-    if (!XShmQueryExtension(x)) {
+    int evento, error;
+    if (!XQueryExtension(x, "MIT-SHM", &codigoDeShm, &evento, &error) || !XShmQueryExtension(x)) {
         return false;
     }
     modo->imagen = XShmCreateImage(x, _xwin.visual, 24, ZPixmap, nullptr, &modo->segmento, modo->ancho, modo->alto);
@@ -464,23 +382,44 @@ bool crearImagenCompartida() {
     }
     modo->segmento.shmid =
         shmget(IPC_PRIVATE, static_cast<size_t>(modo->imagen->bytes_per_line) * modo->alto, IPC_CREAT | 0600);
-    if (modo->segmento.shmid == -1) {
-        return false;
-    }
-    void* direccion = shmat(modo->segmento.shmid, nullptr, 0);
-    const bool unida = reinterpret_cast<intptr_t>(direccion) != -1;
-    if (unida) {
+    void* direccion = modo->segmento.shmid == -1 ? nullptr : shmat(modo->segmento.shmid, nullptr, 0);
+    if (direccion && reinterpret_cast<intptr_t>(direccion) != -1) {
         modo->segmento.shmaddr = modo->imagen->data = static_cast<char*>(direccion);
         modo->segmento.readOnly = True;
+        modo->compartida = adjuntar(x);
     }
-    const bool compartida = unida && XShmAttach(x, &modo->segmento);
-    XSync(x, False);
-    // Gone with the last of the two that use it, even after kill -9.
-    shmctl(modo->segmento.shmid, IPC_RMID, nullptr);
-    if (!compartida) {
+    if (modo->segmento.shmid != -1) {
+        // Gone with the last of the two that use it, even after kill -9.
+        shmctl(modo->segmento.shmid, IPC_RMID, nullptr);
+    }
+    if (!modo->compartida) {
+        if (modo->imagen->data) shmdt(modo->imagen->data);
+        XDestroyImage(modo->imagen);
+        modo->imagen = nullptr;
         modo->segmento.shmaddr = nullptr;
     }
-    return compartida && modo->imagen->bits_per_pixel == 32;
+    return modo->compartida;
+}
+
+// In the game's memory, sent to the server through the connection.
+bool crearImagenPropia() {
+    const int bytesPorLinea = modo->ancho * static_cast<int>(sizeof(uint32_t));
+    // XDestroyImage frees it with free().
+    char* datos = static_cast<char*>(std::calloc(static_cast<size_t>(bytesPorLinea) * modo->alto, 1));
+    if (!datos) {
+        return false;
+    }
+    modo->imagen =
+        XCreateImage(_xwin.display, _xwin.visual, 24, ZPixmap, 0, datos, modo->ancho, modo->alto, 32, bytesPorLinea);
+    if (!modo->imagen) {
+        std::free(datos);
+        return false;
+    }
+    return true;
+}
+
+bool crearImagen() {
+    return (crearImagenCompartida() || crearImagenPropia()) && modo->imagen->bits_per_pixel == 32;
 }
 
 bool crearCuadros() {
@@ -498,54 +437,65 @@ bool crearCuadros() {
     XRenderPictureAttributes atributos{};
     atributos.repeat = RepeatPad;
     modo->origen = XRenderCreatePicture(x, modo->copia, deLaCopia, CPRepeat, &atributos);
-    // A new pixmap holds anything; the shared image, new, holds black, as the memory screen does.
-    XShmPutImage(x, modo->copia, modo->contexto, modo->imagen, 0, 0, 0, 0, modo->ancho, modo->alto, False);
+    // A new pixmap holds anything; the image, new, holds black, as the memory screen does.
+    subir({0, 0, modo->ancho, modo->alto});
     modo->destino = XRenderCreatePicture(x, _xwin.window, deLaVentana, 0, nullptr);
     return true;
 }
 
 // Also on a failed start, when the presenter, if it runs, has had nothing to do.
 void liberarModo() {
-    if (modo->presentador.joinable()) {
-        pararPresentador();
-    }
+    modo->presentador.parar();
     Display* x = _xwin.display;
     if (modo->destino != None) XRenderFreePicture(x, modo->destino);
     if (modo->origen != None) XRenderFreePicture(x, modo->origen);
     if (modo->contexto != None) XFreeGC(x, modo->contexto);
     if (modo->copia != None) XFreePixmap(x, modo->copia);
-    if (modo->segmento.shmaddr) {
+    if (modo->compartida) {
         XShmDetach(x, &modo->segmento);
         XSync(x, False);
+        shmdt(modo->imagen->data);
     }
     if (modo->imagen) {
-        if (modo->imagen->data) shmdt(modo->imagen->data);
         XDestroyImage(modo->imagen);
     }
     delete modo;
     modo = nullptr;
 }
 
-// The library's screen bitmap over the program's memory, with the hooks that tell the presenter what was drawn.
 BITMAP* crearPantalla() {
-    modo->memoria = std::make_unique<uint32_t[]>(static_cast<size_t>(modo->ancho) * modo->alto);
-    BITMAP* pantalla = _make_bitmap(modo->ancho, modo->alto, reinterpret_cast<uintptr_t>(modo->memoria.get()),
-                                    &controlador, 32, modo->ancho * static_cast<int>(sizeof(uint32_t)));
-    if (!pantalla) {
-        return nullptr;
-    }
-    pantalla->write_bank = reinterpret_cast<void*>(escribirFila);
-    pantalla->vtable->unwrite_bank = reinterpret_cast<void*>(terminarEscritura);
-    pantalla->vtable->acquire = adquirir;
-    pantalla->vtable->release = soltar;
+    BITMAP* pantalla = modo->pantalla.crear(&controlador, modo->ancho, modo->alto);
     // The shared image's order, XRender's x8r8g8b8.
     _rgb_r_shift_32 = 16;
     _rgb_g_shift_32 = 8;
     _rgb_b_shift_32 = 0;
-    controlador.w = modo->ancho;
-    controlador.h = modo->alto;
-    controlador.vid_mem = static_cast<long>(modo->ancho) * modo->alto * static_cast<long>(sizeof(uint32_t));
     return pantalla;
+}
+
+// The library's input thread reads the events; these hooks see those the driver needs.
+void engancharEventos() {
+    Display* x = _xwin.display;
+    modo->redibujadorDeLaBiblioteca = _xwin_window_redrawer;
+    _xwin_window_redrawer = alExponerse;
+    modo->conversorDeLaBiblioteca = XESetWireToEvent(x, ConfigureNotify, alConfigurarse);
+    modo->conversorDeLaDestruccion = XESetWireToEvent(x, DestroyNotify, alDestruirse);
+    int errores;
+    // RandR's own conversion, ahead of which this one comes, is in place once the extension is asked about.
+    if (XRRQueryExtension(x, &modo->eventosDeRandR, &errores)) {
+        modo->conversorDeRandR = XESetWireToEvent(x, modo->eventosDeRandR + RRScreenChangeNotify, alCambiarLaPantalla);
+        XRRSelectInput(x, XDefaultRootWindow(x), RRScreenChangeNotifyMask);
+    }
+}
+
+void soltarEventos() {
+    Display* x = _xwin.display;
+    if (modo->conversorDeRandR) {
+        XRRSelectInput(x, XDefaultRootWindow(x), 0);
+        XESetWireToEvent(x, modo->eventosDeRandR + RRScreenChangeNotify, modo->conversorDeRandR);
+    }
+    XESetWireToEvent(x, DestroyNotify, modo->conversorDeLaDestruccion);
+    XESetWireToEvent(x, ConfigureNotify, modo->conversorDeLaBiblioteca);
+    _xwin_window_redrawer = modo->redibujadorDeLaBiblioteca;
 }
 
 BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int profundidad) {
@@ -558,7 +508,7 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     modo->ancho = ancho;
     modo->alto = alto;
     BITMAP* pantalla = nullptr;
-    if (crearImagenCompartida() && crearCuadros() && arrancarPresentador()) {
+    if (crearImagen() && crearCuadros() && modo->presentador.arrancar()) {
         pantalla = crearPantalla();
     }
     if (!pantalla) {
@@ -567,21 +517,21 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
         ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Can not create XImage"));
         return nullptr;
     }
+    modo->anchoPantalla = DisplayWidth(_xwin.display, _xwin.screen);
+    modo->altoPantalla = DisplayHeight(_xwin.display, _xwin.screen);
     const Rectangulo monitor = monitorPrincipal();
     describirVentana(monitor);
-    modo->redibujadorDeLaBiblioteca = _xwin_window_redrawer;
-    _xwin_window_redrawer = alExponerse;
-    modo->conversorDeLaBiblioteca = XESetWireToEvent(_xwin.display, ConfigureNotify, alConfigurarse);
+    modo->gestionada = hayGestorDeVentanas();
+    engancharEventos();
     mostrarVentana(monitor);
     XUNLOCK();
     return pantalla;
 }
 
 void terminar(BITMAP* /*pantalla*/) {
-    pararPresentador();
+    modo->presentador.parar();
     XLOCK();
-    XESetWireToEvent(_xwin.display, ConfigureNotify, modo->conversorDeLaBiblioteca);
-    _xwin_window_redrawer = modo->redibujadorDeLaBiblioteca;
+    soltarEventos();
     XUnmapWindow(_xwin.display, _xwin.wm_window);
     // Not to be full screen in the library's own windowed mode, should one follow.
     XDeleteProperty(_xwin.display, _xwin.wm_window, atomo("_NET_WM_STATE"));
@@ -596,6 +546,9 @@ void PantallaCompletaX::registrar(const char* titulo) {
         return;
     }
     tituloVentana = titulo;
+    // The window is the library's, made by allegro_init under the executable's name: named
+    // once more here, long before it is first mapped, so that a desktop only ever sees this name.
+    set_window_title(titulo);
     controlador.id = AL_ID('V', 'E', 'L', 'X');
     controlador.name = controlador.desc = controlador.ascii_name = "X11 pantalla completa escalada";
     controlador.init = iniciar;
@@ -613,5 +566,6 @@ PantallaCompletaX::Presentaciones PantallaCompletaX::presentaciones() {
     if (!modo) {
         return {0, 0};
     }
-    return {modo->presentes, static_cast<double>(modo->nanosegundos) / 1e6};
+    const Presentador::Cifras cifras = modo->presentador.cifras();
+    return {cifras.cuantas, cifras.milisegundos};
 }

@@ -9,7 +9,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
+// How long the desktop is given to bring the game's window to the front.
+const auto PLAZO_PARA_TRAERLA = std::chrono::seconds(2);
+const auto INTERVALO_DE_CONSULTA = std::chrono::milliseconds(20);
+
 // Kept for the life of the process: its window owns the selection.
 Display* pantalla = nullptr;
 Window propia = None;
@@ -35,22 +42,33 @@ Time horaDelServidor() {
     return suceso.xproperty.time;
 }
 
-// The window that |propiedad| of |ventana| names; None when it names none.
-Window ventanaNombradaEn(Window ventana, Atom propiedad) {
-    Atom tipo;
+Atom atomo(const char* nombre) {
+    return XInternAtom(pantalla, nombre, False);
+}
+
+// The one number of type |tipo| that |propiedad| of |ventana| holds; false when it holds none.
+bool leerNumero(Window ventana, Atom propiedad, Atom tipo, unsigned long& numero) {
+    Atom tipoLeido;
     int formato;
-    unsigned long cuantas, quedan;
+    unsigned long cuantos, quedan;
     unsigned char* datos = nullptr;
-    Window nombrada = None;
-    if (XGetWindowProperty(pantalla, ventana, propiedad, 0, 1, False, XA_WINDOW, &tipo, &formato, &cuantas, &quedan,
+    bool leido = false;
+    if (XGetWindowProperty(pantalla, ventana, propiedad, 0, 1, False, tipo, &tipoLeido, &formato, &cuantos, &quedan,
                            &datos) == Success &&
         datos) {
-        if (cuantas == 1) {
-            nombrada = *reinterpret_cast<Window*>(datos);
+        if (cuantos == 1 && formato == 32) {
+            numero = *reinterpret_cast<unsigned long*>(datos);
+            leido = true;
         }
         XFree(datos);
     }
-    return nombrada;
+    return leido;
+}
+
+// The window that |propiedad| of |ventana| names; None when it names none.
+Window ventanaNombradaEn(Window ventana, Atom propiedad) {
+    Window nombrada = None;
+    return leerNumero(ventana, propiedad, XA_WINDOW, nombrada) ? nombrada : None;
 }
 
 // Windows of another program may be gone by the time they are asked about.
@@ -60,16 +78,21 @@ int pasarPorAlto(Display* /*pantalla*/, XErrorEvent* /*error*/) {
 
 // EWMH: a window manager names a window of its own on the root, which names itself.
 bool hayGestorDeVentanas() {
-    const Atom comprobacion = XInternAtom(pantalla, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom comprobacion = atomo("_NET_SUPPORTING_WM_CHECK");
     const Window gestor = ventanaNombradaEn(DefaultRootWindow(pantalla), comprobacion);
     return gestor != None && ventanaNombradaEn(gestor, comprobacion) == gestor;
 }
 
 // Asked of the window manager, as an application asks (source 1); where none
-// runs, done here.
+// runs, done here. A game on another workspace comes to the player's first: the
+// window manager would otherwise leave it there, or take the player away to it.
 void traerAlFrente(Window ventana, Time hora) {
     if (hayGestorDeVentanas()) {
-        // From an application, at the time of the launch.
+        unsigned long escritorio = 0;
+        if (leerNumero(DefaultRootWindow(pantalla), atomo("_NET_CURRENT_DESKTOP"), XA_CARDINAL, escritorio)) {
+            GestorDeVentanas::pedir(pantalla, ventana, "_NET_WM_DESKTOP", {static_cast<long>(escritorio), 1});
+        }
+        // At the time of the launch.
         GestorDeVentanas::pedir(pantalla, ventana, "_NET_ACTIVE_WINDOW", {1, static_cast<long>(hora)});
     } else {
         XRaiseWindow(pantalla, ventana);
@@ -77,15 +100,35 @@ void traerAlFrente(Window ventana, Time hora) {
     }
     XSync(pantalla, False);
 }
+
+// The window has the keyboard, or the window manager names it the active one.
+bool estaAlFrente(Window ventana) {
+    Window foco = None;
+    int revertir = 0;
+    XGetInputFocus(pantalla, &foco, &revertir);
+    return foco == ventana || ventanaNombradaEn(DefaultRootWindow(pantalla), atomo("_NET_ACTIVE_WINDOW")) == ventana;
+}
+
+// A desktop may refuse, or only mark the window as asking for attention.
+bool llegaAlFrente(Window ventana) {
+    const auto limite = std::chrono::steady_clock::now() + PLAZO_PARA_TRAERLA;
+    while (!estaAlFrente(ventana)) {
+        if (std::chrono::steady_clock::now() >= limite) {
+            return false;
+        }
+        std::this_thread::sleep_for(INTERVALO_DE_CONSULTA);
+    }
+    return true;
+}
 }  // namespace
 
-bool PartidaUnica::reservar() {
+Plataforma::Partida PartidaUnica::reservar() {
     pantalla = XOpenDisplay(nullptr);
     if (!pantalla) {
-        return true;
+        return Plataforma::Partida::libre;
     }
-    partida = XInternAtom(pantalla, "_VELMORANDIA_PARTIDA", False);
-    anuncio = XInternAtom(pantalla, "_VELMORANDIA_VENTANA", False);
+    partida = atomo("_VELMORANDIA_PARTIDA");
+    anuncio = atomo("_VELMORANDIA_VENTANA");
     XSetWindowAttributes atributos{};
     atributos.event_mask = PropertyChangeMask;
     propia = XCreateWindow(pantalla, DefaultRootWindow(pantalla), -1, -1, 1, 1, 0, 0, InputOnly, nullptr, CWEventMask,
@@ -101,16 +144,17 @@ bool PartidaUnica::reservar() {
     XUngrabServer(pantalla);
     XFlush(pantalla);
     if (poseedora == propia) {
-        return true;
+        return Plataforma::Partida::libre;
     }
 
     // A game that is still starting has named no window yet: it comes to the front itself when it maps one.
     XSetErrorHandler(pasarPorAlto);
     const Window suya = ventanaNombradaEn(poseedora, anuncio);
-    if (suya != None) {
-        traerAlFrente(suya, hora);
+    if (suya == None) {
+        return Plataforma::Partida::traida;
     }
-    return false;
+    traerAlFrente(suya, hora);
+    return llegaAlFrente(suya) ? Plataforma::Partida::traida : Plataforma::Partida::sinTraer;
 }
 
 void PartidaUnica::anunciarVentana() {

@@ -1,20 +1,23 @@
 #ifndef PARTIDAUNICA_H
 #define PARTIDAUNICA_H
 
+#include "Plataforma.h"
+
 // One game a display. A second launch (a double-click makes one) would put a
 // second full-screen game over the first; instead it brings the running game
 // to the front and ends with 0, which is what the player asked for: the game
-// on the screen, with no message to dismiss, and nothing failed. The running
+// on the screen, with no message to dismiss, and nothing failed. Where the
+// desktop does not bring it, the launch says so and how to reach it. The running
 // game owns a selection of the display on a connection of its own. The X
 // server gives it up when that connection closes, however the process ends
 // (kill -9 too), so nothing outlives the game; it is taken under a server
 // grab, so that of two launches at the same moment only one plays.
 class PartidaUnica {
 public:
-    // Before the library's start-up. False when another game plays on this
-    // display: it has been brought to the front. True, and nothing done, when
-    // there is no display to ask.
-    static bool reservar();
+    // Before the library's start-up. Where another game plays on this display,
+    // asks for it at the front and says whether it came. Free, and nothing
+    // done, when there is no display to ask.
+    static Plataforma::Partida reservar();
     // Once the graphics mode is set: names the window that a later launch
     // brings to the front.
     static void anunciarVentana();

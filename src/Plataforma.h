@@ -9,14 +9,17 @@ class Plataforma {
 public:
     // How a launch finds the display.
     enum class Partida {
-        libre,   // no game plays there: this one plays
-        traida,  // one plays there and has been brought to the front
+        libre,     // no game plays there: this one plays
+        traida,    // one plays there and has been brought to the front
+        sinTraer,  // one plays there, but the desktop has not brought it to the front
     };
 
-    // Before anything of the library's. Where another game plays, asks it to the front.
+    // Before anything of the library's. Where another game plays, asks for it at the front.
     static Partida reservar();
     // After allegro_init, before any graphics mode is asked for.
     static void prepararPantalla(void (*informarPantallaPerdida)());
+    // Before the sound is installed: nothing of the sound system's own reaches the terminal.
+    static void prepararSonido();
     // Once the graphics mode is set: the window that a later launch brings to the front.
     static void anunciarVentana();
 };

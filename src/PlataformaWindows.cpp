@@ -8,5 +8,8 @@ Plataforma::Partida Plataforma::reservar() {
 void Plataforma::prepararPantalla(void (* /*informarPantallaPerdida*/)()) {
 }
 
+void Plataforma::prepararSonido() {
+}
+
 void Plataforma::anunciarVentana() {
 }

@@ -5,13 +5,15 @@
 
 #include "ConexionX.h"
 #include "DescriptoresEstandar.h"
+#include "ErroresDeAlsa.h"
 #include "PantallaCompletaX.h"
 #include "PartidaUnica.h"
 
 Plataforma::Partida Plataforma::reservar() {
     DescriptoresEstandar::asegurar();
-    if (!PartidaUnica::reservar()) {
-        return Partida::traida;
+    const Partida partida = PartidaUnica::reservar();
+    if (partida != Partida::libre) {
+        return partida;
     }
     // Otherwise the window carries the class that every program on the library shares, and a
     // desktop cannot match it to the game's entry. Only the start-up applies it to the window
@@ -23,6 +25,10 @@ Plataforma::Partida Plataforma::reservar() {
 void Plataforma::prepararPantalla(void (*informarPantallaPerdida)()) {
     PantallaCompletaX::registrar("Velmorandia");
     ConexionX::vigilar(informarPantallaPerdida);
+}
+
+void Plataforma::prepararSonido() {
+    ErroresDeAlsa::silenciar();
 }
 
 void Plataforma::anunciarVentana() {

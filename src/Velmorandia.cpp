@@ -32,6 +32,14 @@ void escribirPantallaPerdida() {
     escribirFallo(perdida);
 }
 
+// Where the library finds no device to play on, the intro plays silent, and the player is told.
+void instalarSonido() {
+    Plataforma::prepararSonido();
+    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, "") != 0 || digi_driver->id == DIGI_NONE) {
+        Traza::escribirAviso("No se puede usar ningún dispositivo de sonido: la presentación sigue sin sonido");
+    }
+}
+
 // A failure of the program's own comes with a graphics mode set: a player
 // who reads no standard output sees it in the library's message box, which
 // the library shows only once text mode is set again.
@@ -45,9 +53,13 @@ void mostrarFallo(Excepcion& excepcion) {
 }  // namespace
 
 int Velmorandia::main() {
-    if (Plataforma::reservar() == Plataforma::Partida::traida) {
+    const Plataforma::Partida partida = Plataforma::reservar();
+    if (partida != Plataforma::Partida::libre) {
         Traza::ponerSalidaEstandar(true);
-        Traza::escribirMensaje("Velmorandia ya está en marcha en esta pantalla: se trae al frente");
+        Traza::escribirMensaje(partida == Plataforma::Partida::traida
+                                   ? "Velmorandia ya está en marcha en esta pantalla: se trae al frente"
+                                   : "Velmorandia ya está en marcha en esta pantalla, en otro escritorio o detrás de "
+                                     "otras ventanas: se trae al frente con Alt+Tab o desde la barra de tareas");
         return 0;
     }
     try {
@@ -63,10 +75,10 @@ int Velmorandia::main() {
         }
         install_timer();
         install_mouse();
-        install_sound(DIGI_AUTODETECT, MIDI_NONE, "");
 
         Traza::iniciar("logs/velmorandia.log");
         Traza::ponerSalidaEstandar(true);
+        instalarSonido();
 
         set_color_depth(32);
         const int resultado = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 1024, 768, 0, 0);
@@ -84,15 +96,16 @@ int Velmorandia::main() {
         while (!TeclaEscape::pulsada()) {
             Interrupcion::esperar(20);
         }
-
-        Traza::terminar();
-        allegro_exit();
-        return 0;
+    } catch (const Interrupcion::Cierre&) {
+        // The desktop closed the game: the player's own end, as by Escape.
     } catch (Excepcion excepcion) {
         mostrarFallo(excepcion);
         escribirFallo(excepcion);
         return -1;
     }
+    Traza::terminar();
+    allegro_exit();
+    return 0;
 }
 
 void Velmorandia::mostrarPresentacion() {

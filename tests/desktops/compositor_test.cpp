@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 
 #include "desktop_windows.h"
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "second_launch_lines.h"
+#include "trace_line.h"
 #include "wayland_compositor.h"
 #include "x_server.h"
 
@@ -25,12 +28,15 @@ const int OUTPUT_HEIGHT = 720;
 struct CompositorCase {
     const char* name;
     WaylandCompositor::Kind kind;
+    bool closesOnAltF4;  // Weston has no key that closes a window
+    // An X client's request for its window at the front is granted; Weston refuses it.
+    bool raisesOnRequest;
 };
 
 const CompositorCase COMPOSITORS[] = {
-    {"Weston", WaylandCompositor::Kind::Weston},
-    {"Mutter", WaylandCompositor::Kind::Mutter},
-    {"KWin", WaylandCompositor::Kind::KWin},
+    {"Weston", WaylandCompositor::Kind::Weston, false, false},
+    {"Mutter", WaylandCompositor::Kind::Mutter, true, true},
+    {"KWin", WaylandCompositor::Kind::KWin, true, true},
 };
 
 std::ostream& operator<<(std::ostream& out, const CompositorCase& compositor) {
@@ -63,6 +69,16 @@ protected:
 
     // Whether the compositor or the game stopped.
     bool eitherEnded(GameRun& game) const { return !compositor().running() || !game.process().running(); }
+
+    // The game's window once it has the focus; 0 when it does not take it, or either ended.
+    unsigned long focusedGame(GameRun& game) const {
+        unsigned long window = 0;
+        const auto focused = [&] {
+            window = windows::game(xwayland());
+            return window != 0 && xwayland().focusedWindow() == window;
+        };
+        return waitFor([&] { return eitherEnded(game) || focused(); }, 20s) && focused() ? window : 0;
+    }
 
     // Keys typed on the host reach the terminal: a command typed into it runs.
     bool terminalHasTheFocus() const {
@@ -149,6 +165,59 @@ TEST_P(UnderCompositor, TakesTheFocusFromATerminalFillsTheOutputAndEndsWithEscap
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(0, status.code) << game.standardOutput();
     EXPECT_TRUE(compositor().running()) << compositor().errors();
+}
+
+// A second launch while the player has turned to a terminal: the line says whether the game
+// came to the front, and it is true.
+TEST_P(UnderCompositor, ASecondLaunchSaysWhetherTheGameCameToTheFront) {
+    GameRun game(xwayland());
+    const unsigned long window = focusedGame(game);
+    ASSERT_NE(0u, window) << "the game did not take the focus; " << game.standardOutput();
+    const auto terminal = compositor().startClient({"weston-terminal"}, "terminal");
+    ASSERT_TRUE(terminalHasTheFocus()) << "the terminal did not take the focus from the game: "
+                                       << readFile(compositor().path("terminal.err"));
+
+    GameRun again(xwayland());
+    const ExitStatus launch = again.wait(10s);
+    EXPECT_TRUE(launch.exited && launch.code == 0) << describe(launch);
+    const char* const line =
+        GetParam().raisesOnRequest ? second_launch_lines::BROUGHT : second_launch_lines::NOT_BROUGHT;
+    EXPECT_TRUE(std::regex_match(again.standardOutput(), std::regex(traceLinePattern(regexEscape(line)))))
+        << "standard output was: " << again.standardOutput();
+    if (GetParam().raisesOnRequest) {
+        EXPECT_TRUE(waitFor([&] { return xwayland().focusedWindow() == window; }, 10s)) << "the game was not brought";
+    } else {
+        EXPECT_NE(window, xwayland().focusedWindow()) << "the game has the focus after all";
+        EXPECT_TRUE(terminalHasTheFocus()) << "the terminal lost the focus";
+    }
+
+    game.process().signal(SIGTERM);
+    EXPECT_EQ(SIGTERM, game.wait(10s).signal);
+    EXPECT_TRUE(compositor().running()) << compositor().errors();
+}
+
+// Alt+F4 typed on the host: the compositor asks the game's X window to close
+// (WM_DELETE_WINDOW), and the game ends as after Escape, during the intro and at the prompt.
+TEST_P(UnderCompositor, AltF4EndsTheGameAsEscapeDoes) {
+    if (!GetParam().closesOnAltF4) GTEST_SKIP() << "no key of this compositor closes a window";
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const PictureFit fit(host().width(), host().height());
+    for (const bool atThePrompt : {false, true}) {
+        SCOPED_TRACE(atThePrompt ? "at the prompt" : "during the intro");
+        GameRun game(xwayland());
+        ASSERT_NE(0u, focusedGame(game)) << "Alt+F4 closes the window that has the focus; " << game.standardOutput();
+        const bool prompt = waitFor([&] { return eitherEnded(game) || fit.showsPrompt(host().screenshot(), intro); },
+                                    atThePrompt ? INTRO_TIMEOUT : 0s);
+        ASSERT_TRUE(compositor().running() && game.process().running()) << game.standardOutput();
+        ASSERT_EQ(atThePrompt, prompt) << "not the moment of the row";
+
+        host().holdWith("alt", "F4");
+        const ExitStatus status = game.wait(10s);
+        EXPECT_TRUE(status.exited) << describe(status) << "; " << game.standardOutput();
+        EXPECT_EQ(0, status.code) << game.standardOutput();
+        EXPECT_EQ("", game.standardOutput());
+        EXPECT_TRUE(compositor().running()) << compositor().errors();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderCompositor, testing::ValuesIn(COMPOSITORS),

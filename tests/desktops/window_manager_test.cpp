@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <memory>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "second_launch_lines.h"
+#include "trace_line.h"
 #include "window_manager.h"
 #include "x_server.h"
 
@@ -27,11 +31,25 @@ struct WindowManagerCase {
     std::vector<std::string> command;
     // The screen: one at the picture's own size, one where the fit leaves bars.
     int width, height;
+    // What a player types to go to another workspace than the game's.
+    std::string toAnotherWorkspace;
+    // Keys the window manager binds by default: Alt+Tab to another window, Alt+F4 to close.
+    bool altTab = true;
+    bool altF4 = true;
 };
 
 const WindowManagerCase WINDOW_MANAGERS[] = {
-    {"Openbox", {"openbox"}, 1024, 768},
-    {"Metacity", {"metacity"}, 1280, 1024},
+    {"Openbox", {"openbox"}, 1024, 768, "xdotool set_desktop 1"},
+    {"Metacity", {"metacity"}, 1280, 1024, "xdotool set_desktop 1"},
+    // With the configuration that its first start offers to write left as it is: the offer
+    // would hold the keyboard. Its workspaces are made as they are asked for.
+    {"I3",
+     {"sh", "-c", "mkdir -p \"$HOME/.config/i3\" && cp /etc/i3/config \"$HOME/.config/i3/\" && exec i3"},
+     1280,
+     720,
+     "i3-msg -q workspace 2",
+     false,
+     false},
 };
 
 std::ostream& operator<<(std::ostream& out, const WindowManagerCase& manager) {
@@ -81,13 +99,15 @@ protected:
 
     const XServer& server() const { return desktop_->server; }
 
-    // The game's window once the window manager manages it: in the client list.
+    // The game's window once the window manager manages it: in the client list, or the active
+    // window (i3 lists no full-screen window among its clients).
     unsigned long managedGame(GameRun& game) const {
         unsigned long window = 0;
         const auto managed = [&] {
             window = windows::game(server());
             const auto clients = windows::list(server(), "_NET_CLIENT_LIST");
-            return window != 0 && std::find(clients.begin(), clients.end(), window) != clients.end();
+            return window != 0 && (std::find(clients.begin(), clients.end(), window) != clients.end() ||
+                                   windows::active(server()) == window);
         };
         waitFor([&] { return !game.process().running() || managed(); }, 20s);
         return managed() ? window : 0;
@@ -97,15 +117,7 @@ protected:
         return waitFor([&] { return windows::active(server()) == window && server().focusedWindow() == window; }, 10s);
     }
 
-    // As a hand types it: a window manager that sees Alt released before its grab for the
-    // switch took hold waits for a release that never comes.
-    void altTab() const {
-        server().pressKey("alt");
-        std::this_thread::sleep_for(100ms);
-        server().holdKey("Tab", 50);
-        std::this_thread::sleep_for(100ms);
-        server().keyUp("alt");
-    }
+    void altTab() const { server().holdWith("alt", "Tab"); }
 
 private:
     static inline std::unique_ptr<Desktop> desktop_;
@@ -148,6 +160,7 @@ TEST_P(UnderWindowManager, MapsAManagedFullScreenWindowThatTakesTheFocus) {
 }
 
 TEST_P(UnderWindowManager, AltTabGoesToAnotherWindowAndBackAndEscapeEndsTheGame) {
+    if (!GetParam().altTab) GTEST_SKIP() << "no key of this window manager goes to another window";
     const Terminal terminal(server());
     ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, 20s))
         << "the xterm is not managed";
@@ -188,6 +201,7 @@ TEST_P(UnderWindowManager, AltTabGoesToAnotherWindowAndBackAndEscapeEndsTheGame)
 // A second launch (a double-click on the menu's entry) while the player is in another window:
 // the window manager brings the game back to the front, and the launch ends at once.
 TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameBackFromAnotherWindow) {
+    if (!GetParam().altTab) GTEST_SKIP() << "no key of this window manager goes to another window";
     const Terminal terminal(server());
     ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, 20s))
         << "the xterm is not managed";
@@ -217,6 +231,90 @@ TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameBackFromAnotherWindow) {
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(0, status.code) << game.standardOutput();
+}
+
+// The game on another workspace than the player's: a second launch brings it to the player's
+// workspace, with the focus, rather than leave it there or take the player away to it.
+TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameFromAnotherWorkspace) {
+    GameRun game(server());
+    const unsigned long window = managedGame(game);
+    ASSERT_NE(0u, window) << game.standardOutput();
+    ASSERT_TRUE(becomesActive(window));
+    const long gameDesktop = windows::desktopOf(server(), window);
+    Process::run(server().clientEnvironment() + GetParam().toAnotherWorkspace);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return windows::currentDesktop(server()) != gameDesktop && windows::active(server()) != window &&
+                   server().focusedWindow() != window;
+        },
+        10s))
+        << "the window manager did not go to another workspace: on " << windows::currentDesktop(server())
+        << ", the game on " << gameDesktop;
+    const std::string playerDesktop = windows::currentDesktopName(server());
+
+    GameRun again(server());
+    const ExitStatus launch = again.wait(10s);
+    EXPECT_TRUE(launch.exited && launch.code == 0) << describe(launch);
+    EXPECT_TRUE(std::regex_match(again.standardOutput(),
+                                 std::regex(traceLinePattern(regexEscape(second_launch_lines::BROUGHT)))))
+        << "standard output was: " << again.standardOutput();
+    EXPECT_TRUE(becomesActive(window)) << "the game was not brought: active " << windows::hex(windows::active(server()))
+                                       << ", on workspace " << windows::desktopOf(server(), window);
+    EXPECT_EQ(windows::currentDesktop(server()), windows::desktopOf(server(), window))
+        << "the game stays on its workspace";
+    EXPECT_EQ(playerDesktop, windows::currentDesktopName(server())) << "the player was taken away to the game's";
+
+    game.process().signal(SIGTERM);
+    EXPECT_EQ(SIGTERM, game.wait(10s).signal);
+}
+
+// A close ends the wait that the game is in: the intro's longest are of two seconds.
+const std::chrono::steady_clock::duration CLOSE_BOUND = 1s;
+
+// The desktop's close, at any moment of the game: the window manager asks the game's window
+// to close (WM_DELETE_WINDOW), and the game ends as after Escape, at once.
+TEST_P(UnderWindowManager, TheDesktopsCloseEndsTheGameAsEscapeDoes) {
+    struct Close {
+        const char* what;
+        bool typed;  // Alt+F4, or a taskbar's Close
+        bool atThePrompt;
+    };
+    const Close closes[] = {
+        {"Alt+F4 during the intro", true, false},
+        {"Alt+F4 at the prompt", true, true},
+        {"a taskbar's Close during the intro", false, false},
+        {"a taskbar's Close at the prompt", false, true},
+    };
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const PictureFit fit(server().width(), server().height());
+    for (const Close& close : closes) {
+        if (close.typed && !GetParam().altF4) continue;  // no key closes a window there
+        SCOPED_TRACE(close.what);
+        GameRun game(server());
+        const unsigned long window = managedGame(game);
+        ASSERT_NE(0u, window) << game.standardOutput();
+        ASSERT_TRUE(becomesActive(window)) << "Alt+F4 closes the window that has the focus";
+        const bool prompt =
+            waitFor([&] { return !game.process().running() || fit.showsPrompt(server().screenshot(), intro); },
+                    close.atThePrompt ? INTRO_TIMEOUT : 0s);
+        ASSERT_TRUE(game.process().running()) << game.standardOutput();
+        ASSERT_EQ(close.atThePrompt, prompt) << "not the moment of the row";
+
+        const auto asked = std::chrono::steady_clock::now();
+        if (close.typed) {
+            server().holdWith("alt", "F4");
+        } else {
+            windows::close(server(), window);
+        }
+        const ExitStatus status = game.wait(10s);
+        const auto took = std::chrono::steady_clock::now() - asked;
+        EXPECT_TRUE(status.exited) << describe(status) << "; " << game.standardOutput();
+        EXPECT_EQ(0, status.code) << game.standardOutput();
+        EXPECT_EQ("", game.standardOutput());
+        EXPECT_LT(took, CLOSE_BOUND) << "the game ended "
+                                     << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                     << " ms after the close, not at once";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager, testing::ValuesIn(WINDOW_MANAGERS),

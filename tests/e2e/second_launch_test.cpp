@@ -14,12 +14,14 @@
 #include <memory>
 #include <regex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "escape_end.h"
 #include "game_run.h"
 #include "intro_phases.h"
+#include "second_launch_lines.h"
 #include "trace_line.h"
 #include "window_manager.h"
 
@@ -27,8 +29,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* const ALREADY_PLAYING =
-    "VELMORANDIA: Información: Velmorandia ya está en marcha en esta pantalla: se trae al frente";
+using second_launch_lines::BROUGHT;
+using second_launch_lines::NOT_BROUGHT;
+
+// The workspace that the stand-in window manager shows.
+const long CURRENT_DESKTOP = 2;
 
 // What the player's desktop sees of the game: a client of the tests' own on
 // the server, watching the top-level windows.
@@ -81,32 +86,39 @@ public:
         return window;
     }
 
-    // What an EWMH window manager announces, without its managing anything:
-    // the requests sent to it reach this client.
+    // What an EWMH window manager announces, its current workspace among it, without its
+    // managing anything: the requests sent to it reach this client, and none is carried out.
     void announceWindowManager() {
         const Window check = XCreateSimpleWindow(x_, root(), -1, -1, 1, 1, 0, 0, 0);
         const Atom property = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
         for (const Window on : {check, root()})
             XChangeProperty(x_, on, property, XA_WINDOW, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&check), 1);
+        XChangeProperty(x_, root(), XInternAtom(x_, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&CURRENT_DESKTOP), 1);
         XSync(x_, False);
     }
 
     struct Events {
         std::vector<Window> mapped;
-        std::vector<XClientMessageEvent> activations;
+        // The requests to the window manager, in their order: their names and messages.
+        std::vector<std::string> requestNames;
+        std::vector<XClientMessageEvent> requests;
     };
-    // The top-level windows mapped and the activation requests made since the last call.
+    // The top-level windows mapped and the requests made since the last call.
     Events events() {
         XSync(x_, False);
-        const Atom activate = XInternAtom(x_, "_NET_ACTIVE_WINDOW", False);
         Events seen;
         while (XPending(x_)) {
             XEvent event;
             XNextEvent(x_, &event);
             if (event.type == MapNotify) seen.mapped.push_back(event.xmap.window);
-            if (event.type == ClientMessage && event.xclient.message_type == activate)
-                seen.activations.push_back(event.xclient);
+            if (event.type == ClientMessage) {
+                char* name = XGetAtomName(x_, event.xclient.message_type);
+                seen.requestNames.emplace_back(name);
+                XFree(name);
+                seen.requests.push_back(event.xclient);
+            }
         }
         return seen;
     }
@@ -117,28 +129,31 @@ private:
     Display* x_;
 };
 
-// A launch that finds a game playing: it ends at once with 0 and its line, with no message box.
-void expectEndsAtOnce(GameRun& launch) {
+// A launch that finds a game playing: it ends at once with 0 and |line|, with no message box.
+void expectEndsAtOnce(GameRun& launch, const char* line = BROUGHT) {
     const ExitStatus status = launch.wait(10s);
     EXPECT_TRUE(status.exited) << "the launch did not end: " << describe(status);
     EXPECT_EQ(0, status.code);
-    EXPECT_TRUE(std::regex_match(launch.standardOutput(), std::regex(traceLinePattern(regexEscape(ALREADY_PLAYING)))))
+    EXPECT_TRUE(std::regex_match(launch.standardOutput(), std::regex(traceLinePattern(regexEscape(line)))))
         << "standard output was: " << launch.standardOutput();
     EXPECT_EQ("", launch.messageBoxArguments());
 }
 
 // One more launch, which maps no window; what the desktop saw meanwhile.
-Desktop::Events launchAgain(const XServer& server, Desktop& desktop) {
+Desktop::Events launchAgain(const XServer& server, Desktop& desktop, const char* line = BROUGHT) {
     desktop.events();
     GameRun launch(server);
-    expectEndsAtOnce(launch);
+    expectEndsAtOnce(launch, line);
     Desktop::Events seen = desktop.events();
     EXPECT_TRUE(seen.mapped.empty()) << seen.mapped.size() << " windows mapped during the launch";
     return seen;
 }
 
-// With no window manager (or a stale announcement of one) the second launch raises
-// the game and gives it the focus; with one, it asks it to, as an application asks (source 1).
+// With no window manager (or a stale announcement of one) the second launch
+// raises the game and gives it the focus; with one, it asks it to, as an
+// application asks (source 1), the game moved to the current workspace first. A
+// window manager that does not bring it leaves the player where they were: the
+// launch says so.
 TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     XServer server;
@@ -183,19 +198,24 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
         EXPECT_EQ(game, desktop.focus());
     }
     {
-        SCOPED_TRACE("a window manager");
+        SCOPED_TRACE("a window manager that does not bring the game");
         desktop.announceWindowManager();
         const Window other = desktop.cover();
-        const Desktop::Events seen = launchAgain(server, desktop);
-        ASSERT_EQ(1u, seen.activations.size()) << "no request to the window manager, or more than one";
-        const XClientMessageEvent& request = seen.activations[0];
-        EXPECT_EQ(game, request.window);
-        EXPECT_EQ(32, request.format);
-        EXPECT_EQ(1, request.data.l[0]) << "the source is not an application";
-        EXPECT_NE(0, request.data.l[1]) << "no time stamp";
+        const Desktop::Events seen = launchAgain(server, desktop, NOT_BROUGHT);
+        ASSERT_EQ((std::vector<std::string>{"_NET_WM_DESKTOP", "_NET_ACTIVE_WINDOW"}), seen.requestNames)
+            << "not the game moved to the current workspace, then asked for";
+        for (const XClientMessageEvent& request : seen.requests) {
+            EXPECT_EQ(game, request.window);
+            EXPECT_EQ(32, request.format);
+        }
+        EXPECT_EQ(CURRENT_DESKTOP, seen.requests[0].data.l[0]) << "not moved to the current workspace";
+        EXPECT_EQ(1, seen.requests[0].data.l[1]) << "the source is not an application";
+        EXPECT_EQ(1, seen.requests[1].data.l[0]) << "the source is not an application";
+        EXPECT_NE(0, seen.requests[1].data.l[1]) << "no time stamp";
         EXPECT_EQ(other, desktop.top()) << "the launch raised the game itself, over the window manager's head";
+        EXPECT_EQ(other, desktop.focus());
         // The keyboard reaches the game through the focus alone.
-        desktop.activate(request.window);
+        desktop.activate(game);
     }
 
     EXPECT_TRUE(first.process().running());

@@ -1,9 +1,10 @@
 // The real binary on a private X server when something that it needs is
 // missing, damaged or refused, when it is started with standard descriptors
 // closed, when it is told to stop, or when its display stops answering or goes
-// away: a run that cannot go on shows the library's message box where it has
-// a display, then ends with one error line and status -1; one that can goes
-// on as usual; a signal ends it cleanly; and the log is never touched.
+// away, or its window does: a run that cannot go on shows the library's
+// message box where it has a display, then ends with one error line and
+// status -1; one that can goes on as usual; a signal ends it cleanly; and the
+// log is never touched.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -414,6 +415,9 @@ std::ostream& operator<<(std::ostream& out, const GoingOnCase& c) {
 const std::string NO_SOUND_FILE =
     "VELMORANDIA: Aviso: No se puede cargar \"inicio.wav\": la presentación sigue sin sonido";
 
+const std::string NO_SOUND_DEVICE =
+    "VELMORANDIA: Aviso: No se puede usar ningún dispositivo de sonido: la presentación sigue sin sonido";
+
 // The datafile repacked by the library's own tool; -n0 keeps the objects' order.
 Preparation repackedBy(int packing) {
     return [packing](const std::string& d) {
@@ -434,7 +438,18 @@ const std::vector<GoingOnCase>& goingOnCases() {
          NO_SOUND_FILE, true},
         {"SoundFileNotAWave", [](const std::string& d) { std::ofstream(d + "/inicio.wav") << "RIFF....AVI "; },
          NO_SOUND_FILE, true},
-        {"NoSoundDevice", [](const std::string& d) { std::ofstream(d + "/asound.conf", std::ios::trunc); }, "", true},
+        // A configuration that names no device at all, and the system's own on a machine
+        // without the card that it names and with no sound server to reach.
+        {"NoSoundDevice", [](const std::string& d) { std::ofstream(d + "/asound.conf", std::ios::trunc); },
+         NO_SOUND_DEVICE, true},
+        {"NoSoundCard",
+         nullptr,
+         NO_SOUND_DEVICE,
+         true,
+         {{"ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf"},
+          {"ALSA_CARD", "Ninguna"},
+          {"XDG_RUNTIME_DIR", "/nonexistent"},
+          {"PULSE_SERVER", "unix:/nonexistent"}}},
         {"TimerCannotStart", nullptr, "", false, {{"LD_PRELOAD", NO_TIMER_THREAD}}},
         {"DatafilePackedByObject", repackedBy(1), "", false},
         {"DatafilePackedWhole", repackedBy(2), "", false},
@@ -471,6 +486,8 @@ TEST_P(GoingOn, ThePresentationPlaysToThePromptAndEscapeEndsIt) {
     if (c.silent) {
         EXPECT_TRUE(silent(readFile(game.soundPath()))) << "a sound was played";
     }
+    // The program's warning is the player's one line about the sound: the sound library's own say nothing to a player.
+    EXPECT_EQ(std::string::npos, game.standardError().find("ALSA lib")) << game.standardError();
     EXPECT_EQ(logBefore, logState(game.directory()));
 }
 
@@ -623,10 +640,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, InterruptedOnAStoppedDisplay,
 const std::string DISPLAY_LOST = "Se ha perdido la conexión con la pantalla";
 const auto DISPLAY_LOSS_BOUND = 2s;
 
+// The server gone, or only the game's window, destroyed by another client (a window manager's
+// clean-up, a remote session's, xdotool windowclose).
+enum class Loss { Server, Window };
+
 struct DisplayLossCase {
     std::string name;
     Moment moment;
     bool terminated;  // SIGTERM at the same moment, as at the end of a session
+    Loss loss = Loss::Server;
 };
 
 std::ostream& operator<<(std::ostream& out, const DisplayLossCase& c) {
@@ -640,6 +662,8 @@ std::vector<DisplayLossCase> displayLossCases() {
         {"DuringTheFirstLogo", Moment::FirstLogo, false},
         {"DuringTheFadeIn", Moment::FadeIn, false},
         {"AtThePrompt", Moment::Prompt, false},
+        {"WindowDestroyedDuringTheFadeIn", Moment::FadeIn, false, Loss::Window},
+        {"WindowDestroyedAtThePrompt", Moment::Prompt, false, Loss::Window},
     };
     for (int run = 1; run <= 8; run++)
         cases.push_back({"WithTermAtThePrompt" + std::to_string(run), Moment::Prompt, true});
@@ -656,9 +680,17 @@ TEST_P(DisplayLost, EndsWithinTwoSecondsWithTheLogKept) {
     GameRun game(server, withEarlierLog(nullptr, logBefore));
     ASSERT_TRUE(reach(server, c.moment));
     if (c.terminated) game.process().signal(SIGTERM);
-    server.kill();
+    if (c.loss == Loss::Window) {
+        const std::string window = server.findWindows("Velmorandia");
+        ASSERT_FALSE(window.empty());
+        server.destroyWindow(window);
+    } else {
+        server.kill();
+    }
     const ExitStatus status = game.process().wait(DISPLAY_LOSS_BOUND);
     EXPECT_FALSE(status.coreDumped) << describe(status);
+    EXPECT_EQ(std::string::npos, game.standardError().find("Shutting down Allegro"))
+        << "the library's shutdown ran from its signal handler: " << game.standardError();
     if (c.terminated && status.signal == SIGTERM) {
         EXPECT_EQ("", game.standardOutput());
     } else {

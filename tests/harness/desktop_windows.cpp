@@ -1,5 +1,7 @@
 #include "desktop_windows.h"
 
+#include <X11/Xlib.h>
+
 #include <sstream>
 
 #include "process.h"
@@ -34,6 +36,49 @@ unsigned long active(const XServer& server) {
 unsigned long top(const XServer& server) {
     const std::vector<unsigned long> windows = list(server, "_NET_CLIENT_LIST_STACKING");
     return windows.empty() ? 0 : windows.back();
+}
+
+namespace {
+// The number of xprop's "NAME(CARDINAL) = 1", -1 when it prints none.
+long number(const std::string& text) {
+    const size_t equals = text.find("= ");
+    return equals == std::string::npos ? -1 : std::stol(text.substr(equals + 2));
+}
+}  // namespace
+
+long currentDesktop(const XServer& server) {
+    return number(server.properties("", "_NET_CURRENT_DESKTOP"));
+}
+
+long desktopOf(const XServer& server, unsigned long window) {
+    return number(properties(server, window, "_NET_WM_DESKTOP"));
+}
+
+std::string currentDesktopName(const XServer& server) {
+    const long current = currentDesktop(server);
+    // "_NET_DESKTOP_NAMES(UTF8_STRING) = "1", "2""
+    const std::string text = server.properties("", "_NET_DESKTOP_NAMES");
+    std::vector<std::string> names;
+    for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+        const size_t end = text.find('"', open + 1);
+        if (end == std::string::npos) break;
+        names.push_back(text.substr(open + 1, end - open - 1));
+        open = end;
+    }
+    return current >= 0 && current < static_cast<long>(names.size()) ? names[current] : std::to_string(current);
+}
+
+void close(const XServer& server, unsigned long window) {
+    auto* x = static_cast<Display*>(server.connection());
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = CurrentTime;
+    request.xclient.data.l[1] = 2;  // from a pager or taskbar
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync(x, False);
 }
 
 std::string properties(const XServer& server, unsigned long window, const std::string& names) {

@@ -18,6 +18,14 @@ std::vector<unsigned long> list(const XServer& server, const std::string& proper
 unsigned long active(const XServer& server);
 // The top of _NET_CLIENT_LIST_STACKING.
 unsigned long top(const XServer& server);
+// The workspace shown (_NET_CURRENT_DESKTOP), and the one a window is on (_NET_WM_DESKTOP); -1 when none is named.
+long currentDesktop(const XServer& server);
+long desktopOf(const XServer& server, unsigned long window);
+// The name of the workspace shown, from _NET_DESKTOP_NAMES, or its number where it has no name:
+// a window manager that drops an emptied workspace numbers the others anew.
+std::string currentDesktopName(const XServer& server);
+// Asks the window manager to close |window| as a taskbar's Close does (_NET_CLOSE_WINDOW).
+void close(const XServer& server, unsigned long window);
 // What xprop prints of the window's properties |names|.
 std::string properties(const XServer& server, unsigned long window, const std::string& names);
 std::string hex(unsigned long window);

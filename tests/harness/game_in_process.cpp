@@ -24,8 +24,8 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-GameInProcess::GameInProcess(int screenWidth, int screenHeight)
-    : server_(screenWidth, screenHeight), scratch_(server_, scratchOnly()) {
+GameInProcess::GameInProcess(int screenWidth, int screenHeight, XServer::Kind kind)
+    : server_(screenWidth, screenHeight, kind), scratch_(server_, scratchOnly()) {
     setenv("DISPLAY", server_.display().c_str(), 1);
     setenv("ALSA_CONFIG_PATH", scratch_.path("asound.conf").c_str(), 1);
     unsetenv("ALLEGRO");

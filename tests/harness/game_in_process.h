@@ -18,7 +18,7 @@ public:
     // How long each start-up step took, in milliseconds, in order.
     using Steps = std::vector<std::pair<std::string, double>>;
 
-    explicit GameInProcess(int screenWidth = 1024, int screenHeight = 768);
+    explicit GameInProcess(int screenWidth = 1024, int screenHeight = 768, XServer::Kind kind = XServer::Kind::Xvfb);
     ~GameInProcess();
     GameInProcess(const GameInProcess&) = delete;
     GameInProcess& operator=(const GameInProcess&) = delete;

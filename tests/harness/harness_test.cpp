@@ -1,14 +1,19 @@
 // What the harness starts ends with the test process, also when the test
 // process ends without running a destructor, as on a sanitizer's report.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "game_run.h"
 #include "process.h"
@@ -127,6 +132,66 @@ TEST(Harness, WhatATestStartsEndsWithTheTestProcess) {
         EXPECT_TRUE(waitFor([&] { return ended(started); }, std::chrono::seconds(10)));
         if (!ended(started)) kill(started, SIGKILL);
     }
+}
+
+// What a server makes when it takes a display number: a lock file naming its process and a
+// listening socket, both under /tmp. Here the test's own, standing in for another program's server.
+class NumberTaken {
+public:
+    explicit NumberTaken(const std::string& number)
+        : lock_("/tmp/.X" + number + "-lock"), socket_("/tmp/.X11-unix/X" + number) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(getpid()));
+        lockText_ = text;
+        std::ofstream(lock_) << lockText_;
+        unlink(socket_.c_str());
+        listening_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = addressOf(socket_);
+        if (bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listening_, 1) != 0)
+            throw std::runtime_error("cannot listen on " + socket_);
+    }
+    ~NumberTaken() {
+        close(listening_);
+        unlink(socket_.c_str());
+        unlink(lock_.c_str());
+    }
+    NumberTaken(const NumberTaken&) = delete;
+    NumberTaken& operator=(const NumberTaken&) = delete;
+
+    bool lockKept() const { return readFile(lock_) == lockText_; }
+    // A client reaches the socket's listener through its file.
+    bool socketAnswers() const {
+        const int client = socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = addressOf(socket_);
+        const bool connected = connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        close(client);
+        return connected;
+    }
+
+private:
+    static sockaddr_un addressOf(const std::string& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        return address;
+    }
+
+    std::string lock_;
+    std::string socket_;
+    std::string lockText_;
+    int listening_ = -1;
+};
+
+// A killed server leaves its files behind for the next server of its number to take over. By
+// the time the kill has been waited for, that server may hold the number: the kill must leave
+// its lock and its socket, which its clients reach it by.
+TEST(Harness, KillingAServerLeavesAnotherServerOfItsNumberAlone) {
+    XServer server;
+    const NumberTaken other(server.display().substr(1));
+    server.kill();
+    EXPECT_TRUE(other.lockKept()) << "the other server's lock was removed or changed";
+    EXPECT_TRUE(other.socketAnswers()) << "the other server's socket was removed";
 }
 
 }  // namespace

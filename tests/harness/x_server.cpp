@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "process.h"
 
@@ -28,8 +29,21 @@ std::string readLine(int fd) {
 XServer::XServer() : XServer(1024, 768) {
 }
 
-XServer::XServer(int width, int height) {
-    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+namespace {
+// The server's command, which writes its display number to |fd|.
+std::vector<std::string> serverCommand(int width, int height, XServer::Kind kind, const std::string& fd) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (kind == XServer::Kind::Resizable)
+        return {"Xtigervnc",      "-displayfd", fd,         "-geometry", size,        "-depth", "24",
+                "-SecurityTypes", "None",       "-rfbport", "-1",        "-nolisten", "tcp",    "-noreset"};
+    std::vector<std::string> command = {"Xvfb",       "-displayfd", fd,    "-screen", "0",
+                                        size + "x24", "-nolisten",  "tcp", "-noreset"};
+    if (kind == XServer::Kind::XvfbWithoutSharedMemory) command.insert(command.end(), {"-extension", "MIT-SHM"});
+    return command;
+}
+}  // namespace
+
+XServer::XServer(int width, int height, Kind kind) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
     const pid_t parent = getpid();
@@ -37,16 +51,19 @@ XServer::XServer(int width, int height) {
     if (pid_ == 0) {
         endWithParent(parent, SIGTERM);  // Xvfb removes its lock and socket on SIGTERM
         close(pipeFds[0]);
-        const std::string fd = std::to_string(pipeFds[1]);
+        const std::vector<std::string> command = serverCommand(width, height, kind, std::to_string(pipeFds[1]));
+        std::vector<char*> arguments;
+        arguments.reserve(command.size() + 1);
+        for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+        arguments.push_back(nullptr);
         freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execvp(arguments[0], arguments.data());
         _exit(127);
     }
     close(pipeFds[1]);
     const std::string number = readLine(pipeFds[0]);
     close(pipeFds[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    if (number.empty()) throw std::runtime_error("the X server did not start");
     display_ = ":" + number;
     connect();
 }
@@ -130,10 +147,8 @@ void XServer::kill() {
     signalServer(SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
-    // Killed, the server leaves its lock and socket behind; another one may reuse the number.
-    const std::string number = display_.substr(1);
-    unlink(("/tmp/.X" + number + "-lock").c_str());
-    unlink(("/tmp/.X11-unix/X" + number).c_str());
+    // Killed, the server leaves its socket file behind. The next server on the number replaces
+    // it, and may already have: removing it by number here would cut that server's clients off.
 }
 
 Image XServer::screenshot() const {
@@ -182,6 +197,14 @@ void XServer::keyUp(const std::string& keysym) const {
     xdotool("keyup " + keysym);
 }
 
+void XServer::holdWith(const std::string& modifier, const std::string& key) const {
+    pressKey(modifier);
+    usleep(100000);
+    holdKey(key, 50);
+    usleep(100000);
+    keyUp(modifier);
+}
+
 void XServer::tapKey(const std::string& keysym) const {
     Display* x = static_cast<Display*>(connection_);
     const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(keysym.c_str()));
@@ -197,6 +220,12 @@ void XServer::type(const std::string& text) const {
 
 std::string XServer::findWindows(const std::string& windowClass) const {
     return Process::output(clientEnvironment() + "xdotool search --onlyvisible --class " + windowClass);
+}
+
+void XServer::destroyWindow(const std::string& windowId) const {
+    Display* display = static_cast<Display*>(connection_);
+    XDestroyWindow(display, std::stoul(windowId));
+    XSync(display, False);
 }
 
 void XServer::clickButton(const std::string& windowId) const {
@@ -235,6 +264,10 @@ unsigned long XServer::focusedWindow() const {
     int revertTo = 0;
     XGetInputFocus(x, &focus, &revertTo);
     return focus == PointerRoot ? None : focus;
+}
+
+void XServer::resizeScreen(int width, int height) const {
+    Process::run(clientEnvironment() + "xrandr -s " + std::to_string(width) + "x" + std::to_string(height));
 }
 
 void XServer::addMonitor(const std::string& name, int x, int y, int width, int height, bool primary) const {

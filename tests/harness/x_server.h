@@ -11,9 +11,17 @@
 // test runs in parallel never share a screen.
 class XServer {
 public:
+    enum class Kind {
+        Xvfb,
+        // Without the shared-memory extension, as a server on another machine offers none.
+        XvfbWithoutSharedMemory,
+        // A TigerVNC server, whose screen can change its size as a remote viewer's window does.
+        Resizable,
+    };
+
     XServer();
-    // A private Xvfb of another size, at depth 24.
-    XServer(int width, int height);
+    // A private server of another size, at depth 24.
+    XServer(int width, int height, Kind kind = Kind::Xvfb);
     // Attaches to a display that another process runs; leaves it running. |authority| is
     // the Xauthority file that the display asks a client for, none when empty.
     explicit XServer(const std::string& display, const std::string& authority = "");
@@ -36,6 +44,9 @@ public:
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
     void pressKey(const std::string& keysym) const;
     void keyUp(const std::string& keysym) const;
+    // |key| typed with |modifier| held, as a hand types it: a window manager that sees the
+    // modifier released before its grab for the key took hold waits for a release that never comes.
+    void holdWith(const std::string& modifier, const std::string& key) const;
     // Press and release in one batch of requests, as a keyboard's shortest stroke can come: the
     // program sees both events at once, the key's state down for no time at all.
     void tapKey(const std::string& keysym) const;
@@ -43,6 +54,8 @@ public:
     void type(const std::string& text) const;
     // Ids of the mapped windows whose class is |windowClass|, empty when none.
     std::string findWindows(const std::string& windowClass) const;
+    // Destroys a window of another client's, as xdotool windowclose does.
+    void destroyWindow(const std::string& windowId) const;
     // Clicks the first button of a message box made by xmessage: bottom left.
     void clickButton(const std::string& windowId) const;
     // The window's width and height; false when it is gone.
@@ -54,6 +67,8 @@ public:
     std::string properties(const std::string& windowId, const std::string& names = "") const;
     // The window that has the keyboard focus (XGetInputFocus), 0 when none has.
     unsigned long focusedWindow() const;
+    // Of a Resizable server: the screen takes one of its sizes (xrandr -s), as a viewer asks for it.
+    void resizeScreen(int width, int height) const;
     // Declares a RandR monitor over part of the screen, as a server with several outputs lists them.
     void addMonitor(const std::string& name, int x, int y, int width, int height, bool primary) const;
     // The tests' own connection, for what the commands cannot ask.
@@ -64,7 +79,8 @@ public:
     void pause() const;
     void resume() const;
     // Kills it (SIGKILL) as a crash or the end of a session would; the tests'
-    // own connection is closed first. Nothing more may be asked of it.
+    // own connection is closed first. Nothing more may be asked of it. What it
+    // leaves behind is the next server's to take over.
     void kill();
 
 private:

@@ -53,10 +53,11 @@ std::string sortedEntries(const std::string& directory) {
     return list;
 }
 
-// WM_CLASS and WM_NAME of the windows whose class is the game's, as xprop prints them.
+// WM_CLASS and WM_NAME of the mapped windows whose class is the game's, as xprop prints them:
+// what a desktop reads, once the window is there to be seen.
 std::string gameWindowNames(const XServer& server) {
     const std::string x = "DISPLAY=" + server.display() + " ";
-    std::istringstream ids(Process::output(x + "xdotool search --class '^Velmorandia$'"));
+    std::istringstream ids(Process::output(x + "xdotool search --onlyvisible --class '^Velmorandia$'"));
     std::string names, id;
     while (ids >> id) names += Process::output(x + "xprop -id " + id + " WM_CLASS WM_NAME");
     return names;
@@ -224,10 +225,10 @@ TEST(InstalledGame, NamesItsWindowForTheDesktopEntry) {
     const auto game = player.launch(server);
     std::string names;
     EXPECT_TRUE(waitFor([&] { return !(names = gameWindowNames(server)).empty(); }, INTRO_TIMEOUT))
-        << "no window of class Velmorandia; stderr: " << readFile(player.output("game", "err"));
+        << "no mapped window of class Velmorandia; stderr: " << readFile(player.output("game", "err"));
     // The entry's StartupWMClass is this class.
     EXPECT_NE(std::string::npos, names.find("WM_CLASS(STRING) = \"velmorandia\", \"Velmorandia\"\n")) << names;
-    EXPECT_NE(std::string::npos, names.find("WM_NAME(STRING) = \"velmorandia\"\n")) << names;
+    EXPECT_NE(std::string::npos, names.find("WM_NAME(STRING) = \"Velmorandia\"\n")) << names;
 }
 
 // On a desktop: the window manager manages the game's window in the full-screen state and

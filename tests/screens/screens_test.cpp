@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -38,43 +39,66 @@ struct Monitor {
     bool primary;
 };
 
-// The window made another size by another client, as a window manager does, and where the picture must go then.
+// The window made another size by another client, as a window manager does, or the screen
+// made another size, as a remote viewer does; and where the picture must go then.
 struct Resize {
     int width, height;
     Area fit;
+    bool ofTheScreen = false;
 };
 
 // A screen, the monitors that RandR lists on it (none: the screen is one), and
 // where the 1024 x 768 picture must stand: the largest 4:3 rectangle that the
-// monitor holds, centred on it.
+// monitor holds, centred on it. Where the monitor is not all on the screen, the
+// window covers |window|.
 struct ScreenCase {
     const char* name;
     int width, height;
     std::vector<Monitor> monitors;
     Area fit;
     std::optional<Resize> resize;
+    XServer::Kind server = XServer::Kind::Xvfb;
+    // The game in an IPC namespace of its own, as in a sandbox: the server cannot reach its shared memory.
+    bool ownIpcNamespace = false;
+    std::optional<Area> window;
     // Under a window manager that honours the full-screen state only when the mapped window asks for it.
     bool lateWindowManager = false;
 };
 
 const std::vector<ScreenCase>& screenCases() {
+    constexpr auto XVFB = XServer::Kind::Xvfb;
+    constexpr auto UNSHARED = XServer::Kind::XvfbWithoutSharedMemory;
+    constexpr auto RESIZABLE = XServer::Kind::Resizable;
+    // Each row: name, screen, monitors, fit, resize, server, own IPC namespace, window (and, where it
+    // says so, under the late window manager).
+    // clang-format off
     static const std::vector<ScreenCase> cases = {
-        {"Own", 1024, 768, {}, {0, 0, 1024, 768}, {}},
-        {"FullHd", 1920, 1080, {}, {240, 0, 1440, 1080}, Resize{1280, 720, {160, 0, 960, 720}}},
-        {"Hd", 1280, 720, {}, {160, 0, 960, 720}, {}},
-        {"Uhd", 3840, 2160, {}, {480, 0, 2880, 2160}, {}},
+        {"Own", 1024, 768, {}, {0, 0, 1024, 768}, {}, XVFB, false, {}},
+        {"FullHd", 1920, 1080, {}, {240, 0, 1440, 1080}, Resize{1280, 720, {160, 0, 960, 720}, false}, XVFB, false, {}},
+        {"Hd", 1280, 720, {}, {160, 0, 960, 720}, {}, XVFB, false, {}},
+        {"Uhd", 3840, 2160, {}, {480, 0, 2880, 2160}, {}, XVFB, false, {}},
         // No exact 4:3 fit: the width rounded, margins of 106 and 107; a portrait screen, 787.5 rows rounded.
-        {"Wide", 1280, 800, {}, {106, 0, 1067, 800}, {}},
-        {"Portrait", 1050, 1680, {}, {0, 446, 1050, 788}, {}},
-        {"LateWindowManager", 1280, 1024, {}, {0, 32, 1280, 960}, {}, true},
+        {"Wide", 1280, 800, {}, {106, 0, 1067, 800}, {}, XVFB, false, {}},
+        {"Portrait", 1050, 1680, {}, {0, 446, 1050, 788}, {}, XVFB, false, {}},
+        {"LateWindowManager", 1280, 1024, {}, {0, 32, 1280, 960}, {}, XVFB, false, {}, true},
         // The primary monitor is the second one, and is not the screen's height.
-        {"TwoMonitors",
-         3200,
-         1080,
-         {{"left", {0, 0, 1920, 1080}, false}, {"right", {1920, 0, 1280, 1024}, true}},
-         {1920, 32, 1280, 960},
-         {}},
+        {"TwoMonitors", 3200, 1080, {{"left", {0, 0, 1920, 1080}, false}, {"right", {1920, 0, 1280, 1024}, true}},
+         {1920, 32, 1280, 960}, {}, XVFB, false, {}},
+        // The primary monitor reaches beyond the screen's right edge: its part on the screen.
+        {"MonitorPartlyBeyondTheScreen", 1920, 1080, {{"beyond", {960, 0, 1920, 1080}, true}},
+         {960, 180, 960, 720}, {}, XVFB, false, Area{960, 0, 960, 1080}},
+        // Wholly beyond it: the whole screen.
+        {"MonitorBeyondTheScreen", 1280, 720, {{"beyond", {1280, 0, 1024, 768}, true}},
+         {160, 0, 960, 720}, {}, XVFB, false, Area{0, 0, 1280, 720}},
+        {"WithoutSharedMemory", 1920, 1080, {}, {240, 0, 1440, 1080}, {}, UNSHARED, false, {}},
+        {"InAnIpcNamespaceOfItsOwn", 1920, 1080, {}, {240, 0, 1440, 1080}, {}, XVFB, true, {}},
+        // With no window manager, the window follows the screen.
+        {"ScreenGrows", 1024, 768, {}, {0, 0, 1024, 768}, Resize{1920, 1080, {240, 0, 1440, 1080}, true}, RESIZABLE,
+         false, {}},
+        {"ScreenShrinks", 1920, 1080, {}, {240, 0, 1440, 1080}, Resize{1280, 1024, {0, 32, 1280, 960}, true},
+         RESIZABLE, false, {}},
     };
+    // clang-format on
     return cases;
 }
 
@@ -174,14 +198,24 @@ Window gameWindow(const XServer& server) {
     return id.empty() ? None : std::stoul(id.substr(0, id.find('\n')));
 }
 
+// The game moved aside, started by unshare in a namespace of its own.
+void inAnIpcNamespace(const std::string& directory) {
+    Process::run("cd '" + directory + "' && mv velmorandia juego");
+    const char* unshare = getuid() == 0 ? "unshare --ipc" : "unshare --map-root-user --ipc";
+    std::ofstream(directory + "/velmorandia") << "#!/bin/sh\nexec " << unshare << " ./juego\n";
+    Process::run("chmod +x '" + directory + "/velmorandia'");
+}
+
 struct ScreenRun {
-    explicit ScreenRun(const ScreenCase& c) : screen(c), server(c.width, c.height) {
+    explicit ScreenRun(const ScreenCase& c) : screen(c), server(c.width, c.height, c.server) {
         for (const Monitor& m : c.monitors)
             server.addMonitor(m.name, m.area.x, m.area.y, m.area.w, m.area.h, m.primary);
         before = server.screenshot();
         if (c.lateWindowManager)
             windowManager = std::make_unique<WindowManager>(server, std::vector<std::string>{LATE_WINDOW_MANAGER});
-        game = std::make_unique<GameRun>(server);
+        GameRun::Options options;
+        if (c.ownIpcNamespace) options.prepare = inAnIpcNamespace;
+        game = std::make_unique<GameRun>(server, options);
     }
     const ScreenCase& screen;
     XServer server;
@@ -225,7 +259,8 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
 
         // Black around the picture on its monitor; the rest of the screen as it was.
         const Area monitor =
-            c.monitors.empty()
+            c.window ? *c.window
+            : c.monitors.empty()
                 ? Area{0, 0, c.width, c.height}
                 : std::find_if(c.monitors.begin(), c.monitors.end(), [](auto& m) { return m.primary; })->area;
         long wrong = 0;
@@ -245,16 +280,31 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
             << changed << " pixels of the picture change when it is shown whole again";
 
         if (c.resize) {
-            XResizeWindow(display(run->server), gameWindow(run->server), c.resize->width, c.resize->height);
-            XSync(display(run->server), False);
+            if (c.resize->ofTheScreen) {
+                run->server.resizeScreen(c.resize->width, c.resize->height);
+            } else {
+                XResizeWindow(display(run->server), gameWindow(run->server), c.resize->width, c.resize->height);
+                XSync(display(run->server), False);
+            }
             const Image again = scaled(picture, c.resize->fit.w, c.resize->fit.h);
+            Image resized;
             EXPECT_TRUE(waitFor(
                 [&] {
-                    return closeShare(crop(run->server.screenshot(), c.resize->fit), again,
-                                      {0, 0, c.resize->fit.w, c.resize->fit.h}) >= MOSTLY;
+                    resized = run->server.screenshot();
+                    return (!c.resize->ofTheScreen || resized.width() == c.resize->width) &&
+                           closeShare(crop(resized, c.resize->fit), again, {0, 0, c.resize->fit.w, c.resize->fit.h}) >=
+                               MOSTLY;
                 },
                 10s))
-                << "the picture does not follow the window to " << c.resize->width << " x " << c.resize->height;
+                << "the picture does not follow the " << (c.resize->ofTheScreen ? "screen" : "window") << " to "
+                << c.resize->width << " x " << c.resize->height;
+            if (c.resize->ofTheScreen) {
+                long lit = 0;
+                for (int y = 0; y < resized.height(); y++)
+                    for (int x = 0; x < resized.width(); x++)
+                        if (!c.resize->fit.contains(x, y) && resized.at(x, y) != Rgb{0, 0, 0}) lit++;
+                EXPECT_EQ(0, lit) << "pixels around the picture on the new screen that are not black";
+            }
         }
 
         run->server.holdKey("Escape");

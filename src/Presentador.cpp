@@ -1,0 +1,95 @@
+#include "Presentador.h"
+
+#include <chrono>
+#include <system_error>
+
+#ifndef _WIN32
+#include <pthread.h>
+
+#include <csignal>
+#endif
+
+Presentador::Presentador(void (*presentar)(const Rectangulo& expuesto)) : compartido(std::make_shared<Estado>()) {
+    compartido->presentar = presentar;
+}
+
+Presentador::~Presentador() {
+    parar();
+}
+
+bool Presentador::arrancar() {
+#ifndef _WIN32
+    sigset_t todas, antes;
+    sigfillset(&todas);
+    pthread_sigmask(SIG_BLOCK, &todas, &antes);
+#endif
+    try {
+        hilo = std::thread(presentarMientrasDure, compartido);
+    } catch (const std::system_error&) {
+        // Told to the caller, whose fallback shows the game instead.
+    }
+#ifndef _WIN32
+    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+#endif
+    return hilo.joinable();
+}
+
+void Presentador::parar() {
+    if (!hilo.joinable()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> aviso(compartido->aviso);
+        compartido->fin = true;
+    }
+    compartido->hayTrabajo.notify_one();
+    if (hilo.get_id() == std::this_thread::get_id()) {
+        hilo.detach();
+    } else {
+        hilo.join();
+    }
+}
+
+void Presentador::pedir() {
+    {
+        std::lock_guard<std::mutex> aviso(compartido->aviso);
+        compartido->pedido = true;
+    }
+    compartido->hayTrabajo.notify_one();
+}
+
+void Presentador::expuesta(const Rectangulo& zona) {
+    {
+        std::lock_guard<std::mutex> aviso(compartido->aviso);
+        compartido->pedido = true;
+        compartido->mostrada = true;
+        compartido->expuesto = compartido->expuesto.unido(zona);
+    }
+    compartido->hayTrabajo.notify_one();
+}
+
+Presentador::Cifras Presentador::cifras() const {
+    return {compartido->presentes, static_cast<double>(compartido->nanosegundos) / 1e6};
+}
+
+void Presentador::presentarMientrasDure(std::shared_ptr<Estado> estado) {
+#ifndef _WIN32
+    pthread_setname_np(pthread_self(), "presentador");
+#endif
+    std::unique_lock<std::mutex> aviso(estado->aviso);
+    for (;;) {
+        estado->hayTrabajo.wait(aviso, [&] { return (estado->pedido && estado->mostrada) || estado->fin; });
+        if (estado->fin) {
+            return;
+        }
+        const Rectangulo expuesto = estado->expuesto;
+        estado->pedido = false;
+        estado->expuesto = {};
+        aviso.unlock();
+        const auto inicio = std::chrono::steady_clock::now();
+        estado->presentar(expuesto);
+        estado->presentes++;
+        estado->nanosegundos += std::chrono::nanoseconds(std::chrono::steady_clock::now() - inicio).count();
+        aviso.lock();
+    }
+}
