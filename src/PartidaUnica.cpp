@@ -125,7 +125,7 @@ bool llegaAlFrente(Window ventana) {
 Plataforma::Partida PartidaUnica::reservar() {
     pantalla = XOpenDisplay(nullptr);
     if (!pantalla) {
-        return Plataforma::Partida::libre;
+        return Plataforma::Partida::Libre;
     }
     partida = atomo("_VELMORANDIA_PARTIDA");
     anuncio = atomo("_VELMORANDIA_VENTANA");
@@ -144,17 +144,17 @@ Plataforma::Partida PartidaUnica::reservar() {
     XUngrabServer(pantalla);
     XFlush(pantalla);
     if (poseedora == propia) {
-        return Plataforma::Partida::libre;
+        return Plataforma::Partida::Libre;
     }
 
     // A game that is still starting has named no window yet: it comes to the front itself when it maps one.
     XSetErrorHandler(pasarPorAlto);
     const Window suya = ventanaNombradaEn(poseedora, anuncio);
     if (suya == None) {
-        return Plataforma::Partida::traida;
+        return Plataforma::Partida::Traida;
     }
     traerAlFrente(suya, hora);
-    return llegaAlFrente(suya) ? Plataforma::Partida::traida : Plataforma::Partida::sinTraer;
+    return llegaAlFrente(suya) ? Plataforma::Partida::Traida : Plataforma::Partida::SinTraer;
 }
 
 void PartidaUnica::anunciarVentana() {

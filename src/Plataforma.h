@@ -9,9 +9,9 @@ class Plataforma {
 public:
     // How a launch finds the display.
     enum class Partida {
-        libre,     // no game plays there: this one plays
-        traida,    // one plays there and has been brought to the front
-        sinTraer,  // one plays there, but the desktop has not brought it to the front
+        Libre,     // no game plays there: this one plays
+        Traida,    // one plays there and has been brought to the front
+        SinTraer,  // one plays there, but the desktop has not brought it to the front
     };
 
     // Before anything of the library's. Where another game plays, asks for it at the front.

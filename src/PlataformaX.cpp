@@ -12,14 +12,14 @@
 Plataforma::Partida Plataforma::reservar() {
     DescriptoresEstandar::asegurar();
     const Partida partida = PartidaUnica::reservar();
-    if (partida != Partida::libre) {
+    if (partida != Partida::Libre) {
         return partida;
     }
     // Otherwise the window carries the class that every program on the library shares, and a
     // desktop cannot match it to the game's entry. Only the start-up applies it to the window
     // that the window manager sees; it merely keeps the names until then.
     xwin_set_window_name("velmorandia", "Velmorandia");
-    return Partida::libre;
+    return Partida::Libre;
 }
 
 void Plataforma::prepararPantalla(void (*informarPantallaPerdida)()) {

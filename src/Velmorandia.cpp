@@ -32,12 +32,10 @@ void escribirPantallaPerdida() {
     escribirFallo(perdida);
 }
 
-// Where the library finds no device to play on, the intro plays silent, and the player is told.
-void instalarSonido() {
+// The intro plays silent where the library finds no device to play on; false then.
+bool instalarSonido() {
     Plataforma::prepararSonido();
-    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, "") != 0 || digi_driver->id == DIGI_NONE) {
-        Traza::escribirAviso("No se puede usar ningún dispositivo de sonido: la presentación sigue sin sonido");
-    }
+    return install_sound(DIGI_AUTODETECT, MIDI_NONE, "") == 0 && digi_driver->id != DIGI_NONE;
 }
 
 // A failure of the program's own comes with a graphics mode set: a player
@@ -54,9 +52,9 @@ void mostrarFallo(Excepcion& excepcion) {
 
 int Velmorandia::main() {
     const Plataforma::Partida partida = Plataforma::reservar();
-    if (partida != Plataforma::Partida::libre) {
+    if (partida != Plataforma::Partida::Libre) {
         Traza::ponerSalidaEstandar(true);
-        Traza::escribirMensaje(partida == Plataforma::Partida::traida
+        Traza::escribirMensaje(partida == Plataforma::Partida::Traida
                                    ? "Velmorandia ya está en marcha en esta pantalla: se trae al frente"
                                    : "Velmorandia ya está en marcha en esta pantalla, en otro escritorio o detrás de "
                                      "otras ventanas: se trae al frente con Alt+Tab o desde la barra de tareas");
@@ -75,10 +73,13 @@ int Velmorandia::main() {
         }
         install_timer();
         install_mouse();
+        const bool conSonido = instalarSonido();
 
         Traza::iniciar("logs/velmorandia.log");
         Traza::ponerSalidaEstandar(true);
-        instalarSonido();
+        if (!conSonido) {
+            Traza::escribirAviso("No se puede usar ningún dispositivo de sonido: la presentación sigue sin sonido");
+        }
 
         set_color_depth(32);
         const int resultado = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 1024, 768, 0, 0);

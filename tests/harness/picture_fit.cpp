@@ -1,7 +1,11 @@
 #include "picture_fit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "intro_phases.h"
 
@@ -58,7 +62,58 @@ bool promptReadable(const Image& picture, const IntroPictures& intro) {
            darkGround >= PROMPT_IN_PLACE * static_cast<double>(ground);
 }
 
+// Where each of |to| samples falls among |from| ones: the first of the two mixed and the
+// second's weight.
+std::vector<std::pair<int, double>> samples(int from, int to) {
+    std::vector<std::pair<int, double>> result;
+    for (int i = 0; i < to; i++) {
+        const double at = std::clamp((i + 0.5) * from / to - 0.5, 0.0, from - 1.0);
+        const int first = static_cast<int>(at);
+        result.emplace_back(first, at - first);
+    }
+    return result;
+}
+
 }  // namespace
+
+Image PictureFit::scaled(const Image& picture) const {
+    const auto across = samples(picture.width(), place_.w);
+    const auto down = samples(picture.height(), place_.h);
+    // Across first, each component kept exact, then down.
+    std::vector<std::array<double, 3>> wide(static_cast<size_t>(place_.w) * picture.height());
+    for (int y = 0; y < picture.height(); y++)
+        for (int x = 0; x < place_.w; x++) {
+            const auto [first, weight] = across[x];
+            const Rgb a = picture.at(first, y), b = picture.at(std::min(first + 1, picture.width() - 1), y);
+            wide[static_cast<size_t>(y) * place_.w + x] = {a.r + (b.r - a.r) * weight, a.g + (b.g - a.g) * weight,
+                                                           a.b + (b.b - a.b) * weight};
+        }
+    Image result(place_.w, place_.h);
+    for (int y = 0; y < place_.h; y++) {
+        const int first = down[y].first;
+        const double weight = down[y].second;
+        const int second = std::min(first + 1, picture.height() - 1);
+        for (int x = 0; x < place_.w; x++) {
+            const auto& a = wide[static_cast<size_t>(first) * place_.w + x];
+            const auto& b = wide[static_cast<size_t>(second) * place_.w + x];
+            const auto mix = [&](int c) { return static_cast<int>(std::lround(a[c] + (b[c] - a[c]) * weight)); };
+            result.set(x, y, Rgb{mix(0), mix(1), mix(2)});
+        }
+    }
+    return result;
+}
+
+double PictureFit::nearShare(const Image& screen, const Image& expected, int tolerance) const {
+    long near = 0;
+    for (int y = 0; y < place_.h; y++)
+        for (int x = 0; x < place_.w; x++) {
+            const Rgb a = screen.at(place_.x + x, place_.y + y), b = expected.at(x, y);
+            if (std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+                std::abs(a.b - b.b) <= tolerance)
+                near++;
+        }
+    return static_cast<double>(near) / (static_cast<double>(place_.w) * place_.h);
+}
 
 PictureFit::PictureFit(int screenWidth, int screenHeight) {
     const double scale = std::min(static_cast<double>(screenWidth) / IntroPictures::SCREEN_WIDTH,

@@ -13,6 +13,12 @@ public:
 
     // Where the picture lies on the screen.
     const Area& place() const { return place_; }
+    // |picture| at the place's size, as a smooth filter should scale it: bilinear between
+    // pixel centres, the edges repeated.
+    Image scaled(const Image& picture) const;
+    // The share of the place's pixels on |screen| that are near those of |expected|, a
+    // picture of the place's size, each component within |tolerance|.
+    double nearShare(const Image& screen, const Image& expected, int tolerance) const;
     // The place on |screen| brought back to 1024 x 768, each pixel sampled at the middle of
     // where the scale puts it.
     Image unfitted(const Image& screen) const;

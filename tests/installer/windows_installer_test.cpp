@@ -1,7 +1,8 @@
 // The Windows packages as a player gets them. The installer under Wine on a
 // fresh prefix: a silent install and what it puts where, the game started the
 // way its Start-menu shortcut starts it, which plays to the prompt with no
-// input at all, and a silent uninstall by the registered command that takes
+// input at all and, under a window manager, takes the keyboard and comes back
+// when started again, and a silent uninstall by the registered command that takes
 // away exactly what was installed. The zip's contents, and the same bytes of
 // both packages from a copy of the tree built elsewhere.
 #include <gtest/gtest.h>
@@ -16,7 +17,10 @@
 
 #include "game_run.h"
 #include "shell_link.h"
+#include "terminal.h"
 #include "watched_intro.h"
+#include "window_manager.h"
+#include "wine_desktop.h"
 #include "wine_prefix.h"
 
 using namespace std::chrono_literals;
@@ -74,6 +78,17 @@ protected:
         prefix.waitForProcesses();
     }
 
+    // As the shell starts it: the shortcut's target in the shortcut's working directory, from a
+    // directory of no concern to the game; its output in |name|.txt.
+    std::unique_ptr<Process> startFromShortcut(const std::string& name) const {
+        const ShellLink link = ShellLink::read(shortcut);
+        std::ofstream(prefix.path("play"))
+            << "#!/bin/sh\nexec wine start /wait /d '" << link.workingDirectory << "' '" << link.target << "'\n";
+        Process::run("chmod +x '" + prefix.path("play") + "'");
+        return std::make_unique<Process>(prefix.path("play"), prefix.path(""), prefix.environment(),
+                                         prefix.path(name + ".txt"), prefix.path(name + "-errors.txt"));
+    }
+
     // The values of the game's uninstall entry under |root|, by name; none when there is no entry.
     std::map<std::string, std::string> uninstallEntry(const std::string& root = "HKCU") const {
         std::map<std::string, std::string> values;
@@ -124,17 +139,10 @@ TEST_F(WindowsInstaller, SilentInstallPutsTheGameItsShortcutAndItsUninstallEntry
 }
 
 TEST_F(WindowsInstaller, GameStartedFromItsShortcutShowsThePromptWithNoInputThenEndsOnEscapeWith0) {
-    const ShellLink link = ShellLink::read(shortcut);
-    // As the shell starts it: the shortcut's target in the shortcut's working
-    // directory, from a directory of no concern to the game.
-    std::ofstream(prefix.path("play")) << "#!/bin/sh\nexec wine start /wait /d '" << link.workingDirectory << "' '"
-                                       << link.target << "'\n";
-    Process::run("chmod +x '" + prefix.path("play") + "'");
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     std::unique_ptr<Process> game;
     const auto [promptShown, phases, promptScreen, status] = WatchedIntro::play(server, intro, [&]() -> Process& {
-        game = std::make_unique<Process>(prefix.path("play"), prefix.path(""), prefix.environment(),
-                                         prefix.path("stdout.txt"), prefix.path("stderr.txt"));
+        game = startFromShortcut("stdout");
         return *game;
     });
 
@@ -144,6 +152,36 @@ TEST_F(WindowsInstaller, GameStartedFromItsShortcutShowsThePromptWithNoInputThen
     EXPECT_TRUE(status.exited) << describe(status);
     EXPECT_EQ(0, status.code);
     EXPECT_TRUE(fs::exists(installed + "/logs/velmorandia.log")) << "the log is not in the game's folder";
+}
+
+// From the menu of a desktop with a window manager, while the player is in a terminal: the game
+// takes the keyboard, and its shortcut started again brings it back from the terminal.
+TEST_F(WindowsInstaller, GameStartedFromItsShortcutUnderOpenboxTakesTheKeyboardAndComesBackWhenStartedAgain) {
+    const WindowManager openbox(server, {"openbox"});
+    const Terminal terminal(server);
+    const unsigned long xterm = wine_desktop::firstManaged(server);
+    ASSERT_NE(0u, xterm) << "the xterm is not managed";
+    ASSERT_TRUE(wine_desktop::becomesActive(server, xterm));
+
+    const auto game = startFromShortcut("stdout");
+    ASSERT_TRUE(waitFor([&] { return !game->running() || !wine_desktop::gameWindows(server).empty(); }, 60s))
+        << "no managed window of the game";
+    const unsigned long window = wine_desktop::gameWindows(server).front();
+    EXPECT_TRUE(wine_desktop::becomesActive(server, window)) << "the game did not take the keyboard from the xterm";
+
+    server.holdWith("alt", "Tab");
+    ASSERT_TRUE(wine_desktop::becomesActive(server, xterm)) << "Alt+Tab did not reach the xterm";
+    // The shell passes on no standard output: the second start's line is the desktop tests' to read.
+    const ExitStatus again = startFromShortcut("again")->wait(30s);
+    EXPECT_TRUE(again.exited && again.code == 0) << describe(again);
+    EXPECT_TRUE(wine_desktop::becomesActive(server, window)) << "the game was not brought back";
+
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    ASSERT_TRUE(waitFor([&] { return !game->running() || showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
+        << "no prompt";
+    server.tapKey("Escape");
+    const ExitStatus status = game->wait(30s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
 }
 
 TEST_F(WindowsInstaller, SilentUninstallByItsQuietStringTakesExactlyWhatWasInstalledAndTheLog) {

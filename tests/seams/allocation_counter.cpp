@@ -12,18 +12,39 @@
 #endif
 #endif
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
+#ifdef _WIN32
+// MinGW's thread-local storage allocates on first use, inside malloc: the counted thread's id instead.
+DWORD countedThread = 0;
+bool counted() {
+    return countedThread != 0 && countedThread == GetCurrentThreadId();
+}
+void countCurrentThread() {
+    countedThread = GetCurrentThreadId();
+}
+#else
 // Initial-exec storage needs no allocation on first use, which matters inside malloc.
-__attribute__((tls_model("initial-exec"))) thread_local bool counted = false;
+__attribute__((tls_model("initial-exec"))) thread_local bool countedHere = false;
+bool counted() {
+    return countedHere;
+}
+void countCurrentThread() {
+    countedHere = true;
+}
+#endif
 long allocations = 0;  // written by the counted thread only
 long frees = 0;
 
 void note() {
-    if (counted) allocations++;
+    if (counted()) allocations++;
 }
 
 void noteFree() {
-    if (counted) frees++;
+    if (counted()) frees++;
 }
 }  // namespace
 
@@ -50,6 +71,17 @@ void watchAllocations() {
 }  // namespace
 #else
 // malloc, free and their kin, defined below, see every allocation from the start.
+// On Windows the C library is a DLL: there the linker hands every call from the
+// statically linked code (the program, the game library, the C++ runtime) to
+// them instead (-Wl,--wrap), and they hand on to the DLL's.
+#ifdef _WIN32
+#define UNDERLYING(name) __real_##name
+#define COUNTING(name) __wrap_##name
+#else
+#define UNDERLYING(name) __libc_##name
+#define COUNTING(name) name
+#endif
+
 namespace {
 void watchAllocations() {
 }
@@ -62,31 +94,33 @@ void* noted(void* block) {
 }  // namespace
 
 extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void __libc_free(void* block);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
+void* UNDERLYING(malloc)(std::size_t size);
+void* UNDERLYING(calloc)(std::size_t count, std::size_t size);
+void* UNDERLYING(realloc)(void* block, std::size_t size);
+void UNDERLYING(free)(void* block);
 
-void* malloc(std::size_t size) {
-    return noted(__libc_malloc(size));
+void* COUNTING(malloc)(std::size_t size) {
+    return noted(UNDERLYING(malloc)(size));
 }
 
-void* calloc(std::size_t count, std::size_t size) {
-    return noted(__libc_calloc(count, size));
+void* COUNTING(calloc)(std::size_t count, std::size_t size) {
+    return noted(UNDERLYING(calloc)(count, size));
 }
 
 // A new block for the old one, which it frees; with no size, it only frees.
-void* realloc(void* block, std::size_t size) {
-    void* moved = __libc_realloc(block, size);
+void* COUNTING(realloc)(void* block, std::size_t size) {
+    void* moved = UNDERLYING(realloc)(block, size);
     if (block && (moved || size == 0)) noteFree();
     return noted(moved);
 }
 
-void free(void* block) {
+void COUNTING(free)(void* block) {
     if (block) noteFree();
-    __libc_free(block);
+    UNDERLYING(free)(block);
 }
+
+#ifndef _WIN32
+void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 void* memalign(std::size_t alignment, std::size_t size) {
     return noted(__libc_memalign(alignment, size));
@@ -100,13 +134,14 @@ int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
     *block = memalign(alignment, size);
     return *block || size == 0 ? 0 : ENOMEM;
 }
+#endif
 }
 #endif
 
 namespace allocation_counter {
 void countThisThread() {
     watchAllocations();
-    counted = true;
+    countCurrentThread();
 }
 
 long count() {

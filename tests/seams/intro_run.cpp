@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "Presentacion.h"
-#include "game_in_process.h"
 
 using timed_calls::Call;
 using timed_calls::Event;

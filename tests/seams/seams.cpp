@@ -3,11 +3,21 @@
 #include <cstdarg>
 #include <cstdio>
 
+// The wrapped member function's own calling convention: on 32-bit Windows a
+// member function takes its object in a register. GCC warns that the attribute
+// is meant for members, and applies it.
+#if defined(_WIN32) && defined(__i386__)
+#pragma GCC diagnostic ignored "-Wattributes"
+#define CONVENCION_DE_METODO __attribute__((thiscall))
+#else
+#define CONVENCION_DE_METODO
+#endif
+
 extern "C" {
 int __real_rand();
 void __real_srand(unsigned int seed);
 void __real_rest(unsigned int time);
-DATAFILE* __real__ZN12ArchivoDatos6cargarEi(ArchivoDatos* archivo, int imagenes);
+DATAFILE* CONVENCION_DE_METODO __real__ZN12ArchivoDatos6cargarEi(ArchivoDatos* archivo, int imagenes);
 void __real_unload_datafile(DATAFILE* datos);
 BITMAP* __real_create_bitmap(int width, int height);
 void __real_destroy_bitmap(BITMAP* bitmap);
@@ -126,7 +136,7 @@ void __wrap_rest(unsigned int time) {
     seams::current->rest(time);
 }
 
-DATAFILE* __wrap__ZN12ArchivoDatos6cargarEi(ArchivoDatos* archivo, int imagenes) {
+DATAFILE* CONVENCION_DE_METODO __wrap__ZN12ArchivoDatos6cargarEi(ArchivoDatos* archivo, int imagenes) {
     return seams::current->loadGameDatafile(archivo, imagenes);
 }
 

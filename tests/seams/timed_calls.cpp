@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "allocation_counter.h"
-#include "game_in_process.h"
 #include "seams.h"
 
 namespace timed_calls {

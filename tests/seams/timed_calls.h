@@ -7,6 +7,9 @@
 // while recording: each call is timestamped on entry and exit, with the
 // allocation count of the main thread, and forwarded unchanged to the real
 // function.
+// Milliseconds on the monotonic clock, the harness's (or the Windows benchmark's own).
+double nowMs();
+
 namespace timed_calls {
 
 enum class Call {

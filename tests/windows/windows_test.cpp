@@ -116,9 +116,13 @@ void expectMessageBoxThenErrorLine(WineRun& game, const XServer& server, const s
         << "standard output was: " << out;
 }
 
+// The game's own full-screen driver fits any screen: the library's DirectDraw one,
+// named by the configuration as a player may name it, switches modes, and finds no
+// 1024 x 768 mode on this screen.
 TEST(WindowsUnderWine, RefusedGraphicsModeShowsTheMessageBoxThenOneErrorLine) {
-    XServer server(800, 600);  // has no 1024 x 768 mode to switch to
+    XServer server(800, 600);
     WineRun game(server);
+    game.configure("[graphics]\ngfx_card = DXAC\n");
     game.start();
     expectMessageBoxThenErrorLine(game, server, "Can not set video mode");
 }

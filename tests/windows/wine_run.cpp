@@ -12,6 +12,10 @@ WineRun::WineRun(const XServer& server) : server_(server), prefix_(server, "wine
     Process::run("chmod +x '" + prefix_.path("start") + "'");
 }
 
+void WineRun::configure(const std::string& allegroConfig) const {
+    std::ofstream(gamePath("allegro.cfg")) << allegroConfig;
+}
+
 void WineRun::start() {
     process_ = std::make_unique<Process>(prefix_.path("start"), prefix_.path("game"), prefix_.environment(),
                                          prefix_.path("stdout.txt"), prefix_.path("stderr.txt"));

@@ -20,12 +20,16 @@ public:
     WineRun(const WineRun&) = delete;
     WineRun& operator=(const WineRun&) = delete;
 
+    // Lines of an allegro.cfg put beside the executable, where the library reads it.
+    void configure(const std::string& allegroConfig) const;
     void start();
     Process& process() { return *process_; }
     ExitStatus wait(std::chrono::seconds timeout);
     std::string standardOutput() const;
     // Wine's own lines: the text of each message box shown (its "msgbox" trace).
     std::string standardError() const;
+    // The prefix, for its registry and for more launches of the game in its session.
+    const WinePrefix& prefix() const { return prefix_; }
     // A file of the game's working directory.
     std::string gamePath(const std::string& name) const { return prefix_.path("game/" + name); }
 

@@ -1,0 +1,55 @@
+#include "PartidaUnicaWindows.h"
+
+namespace {
+// In the session's namespace: another player's session plays a game of its own.
+const wchar_t* const NOMBRE = L"Local\\Velmorandia.Partida";
+
+// Kept for the life of the process: the view of the game's window.
+HWND* anuncio = nullptr;
+
+HWND* verAnuncio(HANDLE memoria) {
+    return static_cast<HWND*>(MapViewOfFile(memoria, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(HWND)));
+}
+
+// False where the system refuses the foreground. The launch was the player's, so the system lets
+// it give the foreground away, and the game may take it itself as it is restored. A window that is
+// not minimised is brought back as from the taskbar, minimised and restored: where the foreground
+// stays with the window the player is in (a window manager under Wine keeps it so), only a window
+// that appears again takes it.
+bool traerAlFrente(HWND ventana) {
+    DWORD proceso = 0;
+    GetWindowThreadProcessId(ventana, &proceso);
+    AllowSetForegroundWindow(proceso);
+    if (!IsIconic(ventana)) {
+        ShowWindow(ventana, SW_MINIMIZE);
+    }
+    ShowWindow(ventana, SW_RESTORE);
+    return SetForegroundWindow(ventana) != 0;
+}
+}  // namespace
+
+Plataforma::Partida PartidaUnicaWindows::reservar() {
+    HANDLE memoria = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(HWND), NOMBRE);
+    const bool otra = GetLastError() == ERROR_ALREADY_EXISTS;
+    if (!memoria) {
+        return Plataforma::Partida::Libre;
+    }
+    anuncio = verAnuncio(memoria);
+    if (!otra) {
+        return Plataforma::Partida::Libre;
+    }
+    // A game that is still starting names no window yet: it takes the foreground itself when it shows one.
+    const HWND suya = anuncio ? static_cast<HWND>(InterlockedCompareExchangePointer(
+                                    reinterpret_cast<void* volatile*>(anuncio), nullptr, nullptr))
+                              : nullptr;
+    if (suya && IsWindow(suya) && !traerAlFrente(suya)) {
+        return Plataforma::Partida::SinTraer;
+    }
+    return Plataforma::Partida::Traida;
+}
+
+void PartidaUnicaWindows::anunciarVentana(HWND ventana) {
+    if (anuncio) {
+        InterlockedExchangePointer(reinterpret_cast<void* volatile*>(anuncio), ventana);
+    }
+}

@@ -1,0 +1,79 @@
+// The Windows build's full-screen picture under Wine on screens of other sizes
+// than its own, each a private X server that Wine takes for one monitor: the
+// picture where the fit puts it, the 1:1 picture smoothly scaled, black
+// around it, the prompt readable, Escape ending the run with 0.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game_run.h"
+#include "intro_phases.h"
+#include "picture_fit.h"
+#include "wine_run.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct ScreenSize {
+    const char* name;
+    int width, height;
+};
+
+// The picture's own size first: its run gives the picture that the others must show scaled.
+const std::vector<ScreenSize> SCREENS = {
+    {"Own", 1024, 768}, {"FullHd", 1920, 1080}, {"Hd", 1280, 720}, {"Wxga", 1280, 800}, {"Uhd", 3840, 2160},
+};
+
+// Scaled to 8 bits of weight, twice, where the reference computes exactly: a component may
+// differ by a few steps, by more where neighbours differ much.
+constexpr int NEAR = 8;
+constexpr double MOSTLY = 0.998;
+
+struct ScreenRun {
+    explicit ScreenRun(const ScreenSize& size) : screen(size), server(size.width, size.height), game(server) {}
+    const ScreenSize& screen;
+    XServer server;
+    WineRun game;
+};
+
+// Every screen plays at once, each under a Wine of its own.
+TEST(WindowsScreens, ThePictureFillsTheMonitorWithItsShapeKept) {
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    std::vector<std::unique_ptr<ScreenRun>> runs;
+    for (const ScreenSize& size : SCREENS) runs.push_back(std::make_unique<ScreenRun>(size));
+    for (const auto& run : runs) run->game.start();
+
+    XServer& own = runs.front()->server;
+    ASSERT_TRUE(waitFor([&] { return showsPrompt(own.screenshot(), intro); }, INTRO_TIMEOUT))
+        << "no prompt, pixel for pixel, on the picture's own screen size";
+    const Image picture = own.screenshot();
+    EXPECT_EQ(0, fullColourTitle(picture, intro).wrong) << "at 1:1 the title is not the datafile's, pixel for pixel";
+
+    for (const auto& run : runs) {
+        const ScreenSize& s = run->screen;
+        SCOPED_TRACE(s.name);
+        const PictureFit fit(s.width, s.height);
+        const Image expected = fit.scaled(picture);
+        Image shot;
+        const bool shown = waitFor(
+            [&] {
+                shot = run->server.screenshot();
+                return fit.nearShare(shot, expected, NEAR) >= MOSTLY;
+            },
+            60s);
+        const Area& place = fit.place();
+        EXPECT_TRUE(shown) << "the picture at the prompt is not where the fit puts it, " << place.w << " x " << place.h
+                           << " at (" << place.x << ", " << place.y
+                           << "), scaled smoothly: " << fit.nearShare(shot, expected, NEAR) << " of its pixels near";
+        EXPECT_TRUE(fit.showsPrompt(shot, intro)) << "the prompt is not readable where the fit puts it";
+        EXPECT_EQ(0, fit.litAround(shot)) << "pixels around the picture that are not black";
+
+        run->server.holdKey("Escape");
+        const ExitStatus status = run->game.wait(30s);
+        EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+    }
+}
+
+}  // namespace
