@@ -7,7 +7,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <stdexcept>
@@ -20,6 +23,7 @@
 #include "intro_phases.h"
 #include "second_launch_lines.h"
 #include "trace_line.h"
+#include "window_manager.h"
 
 using namespace std::chrono_literals;
 
@@ -145,10 +149,11 @@ Desktop::Events launchAgain(const XServer& server, Desktop& desktop, const char*
     return seen;
 }
 
-// With no window manager the second launch raises the game and gives it the
-// focus; with one, it asks it to, as an application asks (source 1), the game
-// moved to the current workspace first. A window manager that does not bring it
-// leaves the player where they were: the launch says so.
+// With no window manager (or a stale announcement of one) the second launch
+// raises the game and gives it the focus; with one, it asks it to, as an
+// application asks (source 1), the game moved to the current workspace first. A
+// window manager that does not bring it leaves the player where they were: the
+// launch says so.
 TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     XServer server;
@@ -158,8 +163,32 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
         << "the prompt never appeared";
     const Window game = desktop.top();
 
-    {
-        SCOPED_TRACE("no window manager");
+    // None, or one that has exited and left its announcement on the root: naming a window that is
+    // gone, or one that took its number since and does not name itself.
+    const std::pair<const char*, std::function<void()>> desktops[] = {
+        {"no window manager", [] {}},
+        {"an exited one's window",
+         [&] {
+             { const WindowManager killed(server, {VELMORANDIA_LATE_WINDOW_MANAGER}); }
+             // Its window goes once the server has seen its connection close.
+             const std::string named = server.properties("", "_NET_SUPPORTING_WM_CHECK");
+             std::smatch window;
+             std::regex_search(named, window, std::regex("0x[0-9a-f]+"));
+             EXPECT_TRUE(
+                 waitFor([&] { return server.properties(window.str()).find("BadWindow") != std::string::npos; }, 5s))
+                 << named;
+         }},
+        {"another window",
+         [&] {
+             Display* x = static_cast<Display*>(server.connection());
+             XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+                             PropModeReplace, reinterpret_cast<const unsigned char*>(&game), 1);
+             XSync(x, False);
+         }},
+    };
+    for (const auto& [stale, leave] : desktops) {
+        SCOPED_TRACE(stale);
+        leave();
         desktop.cover();
         ASSERT_FALSE(showsPrompt(server.screenshot(), intro)) << "the window over the game does not hide it";
         launchAgain(server, desktop);
@@ -194,16 +223,40 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
     expectEndedByEscape(first, "Escape did not end the game brought to the front");
 }
 
+// Whether |pid| holds a socket: a launch's first is its connection to the X server.
+bool holdsASocket(pid_t pid) {
+    std::error_code gone;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone))
+        if (std::filesystem::read_symlink(fd.path(), gone).string().rfind("socket:", 0) == 0) return true;
+    return false;
+}
+
 // However close together, one of the launches plays and no other shows
-// anything. Killed, it leaves the display to the next launch.
+// anything. They queue behind another client's grab of the server and reach it
+// together; each claims the display half a second after it asks for it, so
+// that all of them look at the display before any claims it. Killed, the game
+// leaves the display to the next launch.
 TEST(SecondLaunch, LaunchesAtTheSameMomentGiveOneGame) {
     const int LAUNCHES = 4;
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     XServer server;
     std::vector<std::unique_ptr<GameRun>> launches;
     for (int i = 0; i < LAUNCHES; i++)
-        launches.push_back(std::make_unique<GameRun>(server, GameRun::Options{"", nullptr, {}, false}));
+        launches.push_back(
+            std::make_unique<GameRun>(server, GameRun::Options{"", nullptr, {{"LD_PRELOAD", LATE_CLAIM}}, false}));
+    Display* x = static_cast<Display*>(server.connection());
+    XGrabServer(x);
+    XSync(x, False);
     for (const auto& launch : launches) launch->start();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return std::all_of(launches.begin(), launches.end(),
+                               [](const auto& launch) { return holdsASocket(launch->process().pid()); });
+        },
+        10s))
+        << "the launches never reached the server";
+    XUngrabServer(x);
+    XSync(x, False);
 
     const auto stillRunning = [&] {
         std::vector<GameRun*> running;

@@ -1,6 +1,9 @@
 // The real binary on a private X server: the exit prompt, the Escape wait (a
-// press held at the prompt, one of no length) and the failure path when the graphics mode is refused.
+// press held at the prompt, one of no length, a release that is no press) and
+// the failure path when the graphics mode is refused.
 #include <gtest/gtest.h>
+// After the test library, whose names the X library's macros (None, Bool) would take.
+#include <X11/Xlib.h>
 
 #include <regex>
 #include <thread>
@@ -30,6 +33,20 @@ TEST(Startup, PromptWaitsForEscapeHeldAtThePromptOnly) {
     server.holdKey("space");
     server.holdKey("Return");
     EXPECT_FALSE(waitFor([&] { return !game.process().running(); }, 1s)) << "another key ended the run";
+
+    // Pressed in another window and released once the game has the focus back, as across Alt+Tab.
+    Display* x = static_cast<Display*>(server.connection());
+    const Window gameWindow = server.focusedWindow();
+    const Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
+    XMapRaised(x, other);
+    XSetInputFocus(x, other, RevertToParent, CurrentTime);
+    XSync(x, False);
+    server.pressKey("Escape");
+    XSetInputFocus(x, gameWindow, RevertToParent, CurrentTime);
+    XDestroyWindow(x, other);
+    XSync(x, False);
+    server.keyUp("Escape");
+    EXPECT_FALSE(waitFor([&] { return !game.process().running(); }, 1s)) << "the release of an Escape ended the run";
 
     server.pressKey("Escape");
     expectEndedByEscape(game, "Escape held at the prompt did not end the run");

@@ -517,6 +517,20 @@ bool reach(const XServer& server, Moment moment) {
     return waitFor(captionShown, INTRO_TIMEOUT) && waitFor([&] { return !captionShown(); }, 10s);
 }
 
+// The threads of |pid| that do not block |signal|, which the kernel may hand it to.
+std::vector<std::string> threadsTaking(pid_t pid, int signal) {
+    std::vector<std::string> taking;
+    std::error_code gone;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
+        const std::string status = readFile(task.path() / "status");
+        std::smatch blocked;
+        if (std::regex_search(status, blocked, std::regex("\nSigBlk:\t([0-9a-f]+)\n")) &&
+            !(std::stoull(blocked[1], nullptr, 16) >> (signal - 1) & 1))
+            taking.push_back(task.path().filename());
+    }
+    return taking;
+}
+
 class Interrupted : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(Interrupted, EndsByTheSignalAfterTheLibraryHasShutDown) {
@@ -525,6 +539,10 @@ TEST_P(Interrupted, EndsByTheSignalAfterTheLibraryHasShutDown) {
     std::string logBefore;
     GameRun game(server, withEarlierLog(nullptr, logBefore));
     ASSERT_TRUE(reach(server, c.moment));
+    // Only the main thread's waits end at a signal.
+    EXPECT_EQ(std::vector<std::string>{std::to_string(game.process().pid())},
+              threadsTaking(game.process().pid(), c.signal))
+        << "threads other than the main one take the signal";
     game.process().signal(c.signal);
     const ExitStatus status = game.wait(std::chrono::seconds(30));
     EXPECT_EQ(c.signal, status.signal) << describe(status) << "\nstandard error: " << game.standardError();

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -249,21 +251,80 @@ TEST(InstalledGame, PlaysUnderAWindowManager) {
     expectThePlayersDirectory(player);
 }
 
-// A directory made by an install elsewhere: its links are made again, its log stays.
+// A directory made by an install elsewhere: its links are made again, its log stays. That
+// install's files may be gone, or still there (a build installed under /usr/local): the game
+// must not play on with the earlier data.
 TEST(InstalledGame, RelinksThePlayersDirectoryOfAnEarlierInstall) {
+    const ScratchDirectory earlier("earlier-install");
+    for (const char* file : {"velmorandia.dat", "inicio.wav"})
+        fs::copy_file(installedGameFiles() + "/" + file, earlier.path() + "/" + file);
+    Process::run("chmod -R a+rX '" + earlier.path() + "'");
+    for (const std::string& install : {std::string("/opt/gone"), earlier.path()}) {
+        SCOPED_TRACE("links into " + install);
+        XServer server;
+        Player player;
+        const std::string game = player.gameDirectory();
+        fs::create_directories(game + "/logs");
+        std::ofstream(game + "/logs/velmorandia.log") << "de una partida anterior\n";
+        for (const char* file : {"velmorandia.dat", "inicio.wav"})
+            fs::create_symlink(install + "/" + file, game + "/" + file);
+        if (geteuid() == 0) Process::run("chown -R nobody:nogroup '" + player.home() + "'");
+
+        const auto run = player.launch(server);
+        playToThePromptAndQuit({{server, *run, player.output("game", "err")}});
+        expectThePlayersDirectory(player);
+        EXPECT_EQ("de una partida anterior\n", readFile(game + "/logs/velmorandia.log"));
+    }
+}
+
+// The names of the packages in a Depends or Recommends field, alternatives included.
+std::set<std::string> packageNames(const std::string& field) {
+    std::set<std::string> names;
+    const std::regex name("(^|[,|]) *([a-z0-9][a-z0-9+.-]+)");
+    for (std::sregex_iterator at(field.begin(), field.end(), name), end; at != end; ++at) names.insert((*at)[2]);
+    return names;
+}
+
+// The programs that |pid| runs now, by their files.
+std::vector<std::string> programsRunBy(pid_t pid) {
+    std::istringstream children(Process::output("ps -o pid= --ppid " + std::to_string(pid)));
+    std::vector<std::string> programs;
+    for (std::string child; children >> child;) programs.push_back(fs::read_symlink("/proc/" + child + "/exe"));
+    return programs;
+}
+
+// A failed start shows its reason in the library's box: whatever the game runs to show it comes
+// from a package that the game's package depends on or recommends, so that the player has it.
+TEST(InstalledGame, AFailedStartShowsItsBoxWithAProgramOfAPackageItAsksFor) {
     XServer server;
     Player player;
-    const std::string game = player.gameDirectory();
-    fs::create_directories(game + "/logs");
-    std::ofstream(game + "/logs/velmorandia.log") << "de una partida anterior\n";
-    for (const char* file : {"velmorandia.dat", "inicio.wav"})
-        fs::create_symlink(std::string("/opt/gone/") + file, game + "/" + file);
-    if (geteuid() == 0) Process::run("chown -R nobody:nogroup '" + player.home() + "'");
+    const ScratchDirectory configuration("configuration");
+    std::ofstream(configuration.path() + "/allegro.cfg") << "[graphics]\ngfx_card = DGA2\n";
+    Process::run("chmod -R a+rX '" + configuration.path() + "'");
+    const auto game = player.launch(server, "game", player.home(), {{"ALLEGRO", configuration.path()}});
+    std::string box;
+    ASSERT_TRUE(waitFor([&] { return !(box = server.findWindows("Xmessage")).empty(); }, 30s))
+        << "no message box; stderr: " << readFile(player.output("game", "err"));
+    const std::vector<std::string> programs = programsRunBy(game->pid());
+    EXPECT_FALSE(programs.empty()) << "the box's program is not the game's";
 
-    const auto run = player.launch(server);
-    playToThePromptAndQuit({{server, *run, player.output("game", "err")}});
-    expectThePlayersDirectory(player);
-    EXPECT_EQ("de una partida anterior\n", readFile(game + "/logs/velmorandia.log"));
+    const auto field = [](const char* name) {
+        return Process::output("dpkg-deb -f '" VELMORANDIA_PACKAGE_DEB "' " + std::string(name));
+    };
+    const std::string fields = "Depends: " + field("Depends") + "Recommends: " + field("Recommends");
+    const std::set<std::string> asked = packageNames(field("Depends") + "," + field("Recommends"));
+    for (const std::string& program : programs) {
+        const std::string owner = Process::output("dpkg -S '" + program + "' | cut -d: -f1 | tr -d '\n'");
+        EXPECT_TRUE(!owner.empty() && asked.count(owner))
+            << program << " comes from the package '" << owner << "', which the game's package neither depends on "
+            << "nor recommends:\n"
+            << fields;
+    }
+
+    server.clickButton(box.substr(0, box.find('\n')));
+    const ExitStatus status = game->wait(20s);
+    EXPECT_TRUE(status.exited) << describe(status);
+    EXPECT_EQ(255, status.code);
 }
 
 // Both make the player's directory at the same moment: neither may see it half made.

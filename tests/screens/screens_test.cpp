@@ -1,8 +1,9 @@
 // The full-screen picture on screens of other sizes than its own, with the real
-// binary on private X servers without a window manager: the picture where the
-// fit puts it, the 1:1 picture smoothly scaled, black around it, the prompt
-// readable, Escape ending the run; the window that carries it; and a game
-// killed during the intro leaving the server as it was.
+// binary on private X servers without a window manager (and under one that
+// learns of the full-screen state late): the picture where the fit puts it, the
+// 1:1 picture smoothly scaled, black around it, the prompt readable, the same
+// once shown whole again, Escape ending the run; the window that carries it;
+// and a game killed during the intro leaving the server as it was.
 #include <gtest/gtest.h>
 // After the test framework, whose names the X headers' macros (None) would replace.
 #include <X11/Xatom.h>
@@ -24,10 +25,13 @@
 #include "game_run.h"
 #include "image.h"
 #include "intro_phases.h"
+#include "window_manager.h"
 
 using namespace std::chrono_literals;
 
 namespace {
+
+const char* const LATE_WINDOW_MANAGER = VELMORANDIA_LATE_WINDOW_MANAGER;
 
 struct Monitor {
     const char* name;
@@ -57,19 +61,26 @@ struct ScreenCase {
     // The game in an IPC namespace of its own, as in a sandbox: the server cannot reach its shared memory.
     bool ownIpcNamespace = false;
     std::optional<Area> window;
+    // Under a window manager that honours the full-screen state only when the mapped window asks for it.
+    bool lateWindowManager = false;
 };
 
 const std::vector<ScreenCase>& screenCases() {
     constexpr auto XVFB = XServer::Kind::Xvfb;
     constexpr auto UNSHARED = XServer::Kind::XvfbWithoutSharedMemory;
     constexpr auto RESIZABLE = XServer::Kind::Resizable;
-    // Each row: name, screen, monitors, fit, resize, server, own IPC namespace, window.
+    // Each row: name, screen, monitors, fit, resize, server, own IPC namespace, window (and, where it
+    // says so, under the late window manager).
     // clang-format off
     static const std::vector<ScreenCase> cases = {
         {"Own", 1024, 768, {}, {0, 0, 1024, 768}, {}, XVFB, false, {}},
         {"FullHd", 1920, 1080, {}, {240, 0, 1440, 1080}, Resize{1280, 720, {160, 0, 960, 720}, false}, XVFB, false, {}},
         {"Hd", 1280, 720, {}, {160, 0, 960, 720}, {}, XVFB, false, {}},
         {"Uhd", 3840, 2160, {}, {480, 0, 2880, 2160}, {}, XVFB, false, {}},
+        // No exact 4:3 fit: the width rounded, margins of 106 and 107; a portrait screen, 787.5 rows rounded.
+        {"Wide", 1280, 800, {}, {106, 0, 1067, 800}, {}, XVFB, false, {}},
+        {"Portrait", 1050, 1680, {}, {0, 446, 1050, 788}, {}, XVFB, false, {}},
+        {"LateWindowManager", 1280, 1024, {}, {0, 32, 1280, 960}, {}, XVFB, false, {}, true},
         // The primary monitor is the second one, and is not the screen's height.
         {"TwoMonitors", 3200, 1080, {{"left", {0, 0, 1920, 1080}, false}, {"right", {1920, 0, 1280, 1024}, true}},
          {1920, 32, 1280, 960}, {}, XVFB, false, {}},
@@ -157,6 +168,30 @@ Display* display(const XServer& server) {
     return static_cast<Display*>(server.connection());
 }
 
+// Another window over the whole screen, mapped and gone: the server exposes everything under it.
+void exposeAgain(const XServer& server) {
+    Display* x = display(server);
+    XSetWindowAttributes unmanaged{};
+    unmanaged.override_redirect = True;
+    unmanaged.background_pixel = WhitePixel(x, 0);
+    const Window cover = XCreateWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(server.width()),
+                                       static_cast<unsigned>(server.height()), 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &unmanaged);
+    XMapRaised(x, cover);
+    XSync(x, False);
+    XDestroyWindow(x, cover);
+    XSync(x, False);
+}
+
+// The pixels of |area| where |a| and |b| differ.
+long differing(const Image& a, const Image& b, const Area& area) {
+    long count = 0;
+    for (int y = area.y; y < area.y + area.h; y++)
+        for (int x = area.x; x < area.x + area.w; x++)
+            if (a.at(x, y) != b.at(x, y)) count++;
+    return count;
+}
+
 Window gameWindow(const XServer& server) {
     std::string id;
     waitFor([&] { return !(id = server.findWindows("Velmorandia")).empty(); }, 30s);
@@ -176,6 +211,8 @@ struct ScreenRun {
         for (const Monitor& m : c.monitors)
             server.addMonitor(m.name, m.area.x, m.area.y, m.area.w, m.area.h, m.primary);
         before = server.screenshot();
+        if (c.lateWindowManager)
+            windowManager = std::make_unique<WindowManager>(server, std::vector<std::string>{LATE_WINDOW_MANAGER});
         GameRun::Options options;
         if (c.ownIpcNamespace) options.prepare = inAnIpcNamespace;
         game = std::make_unique<GameRun>(server, options);
@@ -183,6 +220,7 @@ struct ScreenRun {
     const ScreenCase& screen;
     XServer server;
     Image before;
+    std::unique_ptr<WindowManager> windowManager;
     std::unique_ptr<GameRun> game;
 };
 
@@ -233,6 +271,13 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
                 if (shot.at(x, y) != outside) wrong++;
             }
         EXPECT_EQ(0, wrong) << "pixels around the picture that are neither black on its monitor nor as they were";
+
+        // Shown whole again once another window has come over it and gone, the picture is the same to the
+        // pixel: what each frame changed left nothing of the frames before around it.
+        exposeAgain(run->server);
+        long changed = 0;
+        EXPECT_TRUE(waitFor([&] { return (changed = differing(run->server.screenshot(), shot, c.fit)) == 0; }, 10s))
+            << changed << " pixels of the picture change when it is shown whole again";
 
         if (c.resize) {
             if (c.resize->ofTheScreen) {
