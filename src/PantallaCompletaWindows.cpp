@@ -215,12 +215,8 @@ void PantallaCompletaWindows::registrar() {
     if (system_driver->id != SYSTEM_DIRECTX) {
         return;
     }
-    controlador.id = AL_ID('V', 'E', 'L', 'W');
-    controlador.name = controlador.desc = controlador.ascii_name = "Windows pantalla completa escalada";
-    controlador.init = iniciar;
-    controlador.exit = terminar;
-    controlador.linear = TRUE;
-    controlador.windowed = FALSE;
+    PantallaMemoria::describir(controlador, AL_ID('V', 'E', 'L', 'W'), "Windows pantalla completa escalada", iniciar,
+                               terminar);
     ventanaDelControlador.has_backing_store = TRUE;
     ventanaDelControlador.switch_in = exponerTodo;
     ventanaDelControlador.paint = alPintarse;

@@ -549,12 +549,8 @@ void PantallaCompletaX::registrar(const char* titulo) {
     // The window is the library's, made by allegro_init under the executable's name: named
     // once more here, long before it is first mapped, so that a desktop only ever sees this name.
     set_window_title(titulo);
-    controlador.id = AL_ID('V', 'E', 'L', 'X');
-    controlador.name = controlador.desc = controlador.ascii_name = "X11 pantalla completa escalada";
-    controlador.init = iniciar;
-    controlador.exit = terminar;
-    controlador.linear = TRUE;
-    controlador.windowed = FALSE;
+    PantallaMemoria::describir(controlador, AL_ID('V', 'E', 'L', 'X'), "X11 pantalla completa escalada", iniciar,
+                               terminar);
     _unix_register_gfx_driver(controlador.id, &controlador, TRUE, TRUE);
 }
 

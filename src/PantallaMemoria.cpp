@@ -20,6 +20,16 @@ PantallaMemoria::~PantallaMemoria() {
     }
 }
 
+void PantallaMemoria::describir(GFX_DRIVER& controlador, int id, const char* nombre,
+                                BITMAP* (*iniciar)(int, int, int, int, int), void (*terminar)(BITMAP*)) {
+    controlador.id = id;
+    controlador.name = controlador.desc = controlador.ascii_name = nombre;
+    controlador.init = iniciar;
+    controlador.exit = terminar;
+    controlador.linear = TRUE;
+    controlador.windowed = FALSE;
+}
+
 BITMAP* PantallaMemoria::crear(GFX_DRIVER* controlador, int columnas, int filas) {
     ancho = columnas;
     alto = filas;

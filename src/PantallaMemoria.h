@@ -23,6 +23,10 @@ public:
     PantallaMemoria& operator=(const PantallaMemoria&) = delete;
     ~PantallaMemoria();
 
+    // |controlador| described as a full-screen driver on such a screen, under |id| and |nombre|.
+    static void describir(GFX_DRIVER& controlador, int id, const char* nombre,
+                          BITMAP* (*iniciar)(int, int, int, int, int), void (*terminar)(BITMAP*));
+
     // The library's screen of |columnas| × |filas| for |controlador|, whose size it
     // sets, or null. One at a time, as the library has one screen; the library
     // destroys it when the mode ends.

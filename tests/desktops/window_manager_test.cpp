@@ -17,6 +17,7 @@
 #include "intro_phases.h"
 #include "picture_fit.h"
 #include "second_launch_lines.h"
+#include "terminal.h"
 #include "trace_line.h"
 #include "window_manager.h"
 #include "x_server.h"
@@ -61,21 +62,6 @@ std::string hostName() {
     gethostname(name, sizeof name - 1);
     return name;
 }
-
-// An xterm, the other window that Alt+Tab goes to.
-class Terminal {
-public:
-    explicit Terminal(const XServer& server)
-        : process_(std::vector<std::string>{"xterm", "-geometry", "40x10+20+20"}, directory_.path(),
-                   {{"DISPLAY", server.display()}}, directory_.path() + "/out", directory_.path() + "/err") {}
-    ~Terminal() { process_.stop(2s); }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
-private:
-    ScratchDirectory directory_{"xterm"};
-    Process process_;
-};
 
 class UnderWindowManager : public testing::TestWithParam<WindowManagerCase> {
 protected:
