@@ -4,6 +4,10 @@ namespace {
 // In the session's namespace: another player's session plays a game of its own.
 const wchar_t* const NOMBRE = L"Local\\Velmorandia.Partida";
 
+// How long a window brought back is watched: a second, every 50 ms.
+const int VECES_QUE_SE_VIGILA = 20;
+const DWORD INTERVALO_DE_VIGILANCIA_MS = 50;
+
 // Kept for the life of the process: the view of the game's window.
 HWND* anuncio = nullptr;
 
@@ -24,6 +28,14 @@ bool traerAlFrente(HWND ventana) {
         ShowWindow(ventana, SW_MINIMIZE);
     }
     ShowWindow(ventana, SW_RESTORE);
+    // A busy window manager may carry the minimise out after the restore, and the game would stay
+    // hidden: restored again while that can still come.
+    for (int vez = 0; vez < VECES_QUE_SE_VIGILA; vez++) {
+        Sleep(INTERVALO_DE_VIGILANCIA_MS);
+        if (IsIconic(ventana)) {
+            ShowWindow(ventana, SW_RESTORE);
+        }
+    }
     return SetForegroundWindow(ventana) != 0;
 }
 }  // namespace
