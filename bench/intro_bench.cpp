@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "PantallaCompletaX.h"
+#include "PantallaCompletaX11.h"
 
 #include "game_in_process.h"
 #include "intro_run.h"

@@ -10,10 +10,10 @@
 #include <memory>
 #include <new>
 
-#include "Escalador.h"
+#include "PantallaEscalador.h"
 #include "PantallaMemoria.h"
-#include "Presentador.h"
-#include "Rectangulo.h"
+#include "PantallaPresentador.h"
+#include "PantallaRectangulo.h"
 
 namespace {
 

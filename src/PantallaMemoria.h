@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Rectangulo.h"
+#include "PantallaRectangulo.h"
 
 // The screen of a full-screen driver of the game's own: a 32-bit memory bitmap
 // that the library's memory routines draw on, over memory of this class's.

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "PantallaCompletaX.h"
+#include "PantallaCompletaX11.h"
 #include "game_in_process.h"
 #include "intro_run.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "PantallaCompletaX.h"
+#include "PantallaCompletaX11.h"
 
 namespace {
 GameRun::Options scratchOnly() {

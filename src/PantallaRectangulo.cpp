@@ -1,4 +1,4 @@
-#include "Rectangulo.h"
+#include "PantallaRectangulo.h"
 
 #include <algorithm>
 

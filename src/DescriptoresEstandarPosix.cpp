@@ -1,4 +1,4 @@
-#include "DescriptoresEstandar.h"
+#include "DescriptoresEstandarPosix.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "Escalador.h"
+#include "PantallaEscalador.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Rectangulo.h"
+#include "PantallaRectangulo.h"
 
 // Scales a 32-bit picture to another size with a bilinear filter between pixel
 // centres, the edges repeated, on the processor: the system's own smooth

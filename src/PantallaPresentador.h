@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "Rectangulo.h"
+#include "PantallaRectangulo.h"
 
 // The thread of a full-screen driver that shows what was drawn, so that the
 // game never waits for the window system. Asked while it presents, it presents

@@ -1,4 +1,4 @@
-#include "GestorDeVentanas.h"
+#include "GestorDeVentanasX11.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ConexionX.h"
+#include "ConexionX11.h"
 
 #include <allegro.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "PartidaUnica.h"
+#include "PartidaUnicaX11.h"
 
-#include "GestorDeVentanas.h"
-#include "PantallaCompletaX.h"
+#include "GestorDeVentanasX11.h"
+#include "PantallaCompletaX11.h"
 
 #include <allegro.h>
 #include <xalleg.h>

@@ -1,4 +1,4 @@
-#include "Presentador.h"
+#include "PantallaPresentador.h"
 
 #include <chrono>
 #include <system_error>

@@ -3,11 +3,11 @@
 #include <allegro.h>
 #include <xalleg.h>
 
-#include "ConexionX.h"
-#include "DescriptoresEstandar.h"
+#include "ConexionX11.h"
+#include "DescriptoresEstandarPosix.h"
 #include "ErroresDeAlsa.h"
-#include "PantallaCompletaX.h"
-#include "PartidaUnica.h"
+#include "PantallaCompletaX11.h"
+#include "PartidaUnicaX11.h"
 
 Plataforma::Partida Plataforma::reservar() {
     DescriptoresEstandar::asegurar();

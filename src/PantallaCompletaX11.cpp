@@ -1,4 +1,4 @@
-#include "PantallaCompletaX.h"
+#include "PantallaCompletaX11.h"
 
 #include <allegro.h>
 #include <xalleg.h>
@@ -18,11 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ConexionX.h"
-#include "GestorDeVentanas.h"
+#include "ConexionX11.h"
+#include "GestorDeVentanasX11.h"
 #include "PantallaMemoria.h"
-#include "Presentador.h"
-#include "Rectangulo.h"
+#include "PantallaPresentador.h"
+#include "PantallaRectangulo.h"
 #include "velmorandia_icono.h"
 
 // The hook on the X library's conversion of events; its header defines min and max as macros.
