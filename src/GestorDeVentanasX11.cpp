@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-void GestorDeVentanas::pedir(Display* pantalla, Window ventana, const char* peticion,
-                             std::initializer_list<long> datos) {
+void GestorDeVentanasX11::pedir(Display* pantalla, Window ventana, const char* peticion,
+                                std::initializer_list<long> datos) {
     XEvent mensaje{};
     mensaje.xclient.type = ClientMessage;
     mensaje.xclient.window = ventana;

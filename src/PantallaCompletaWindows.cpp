@@ -18,7 +18,7 @@
 namespace {
 
 void avisarAlPresentador();
-void presentar(const Rectangulo& expuesto);
+void presentar(const PantallaRectangulo& expuesto);
 
 // Everything of the mode that is set; one mode at a time, as the library has one screen.
 struct Modo {
@@ -26,12 +26,12 @@ struct Modo {
 
     int ancho, alto;
     RECT monitor;
-    Rectangulo ajuste;  // of the picture in the window
+    PantallaRectangulo ajuste;  // of the picture in the window
     PantallaMemoria pantalla{avisarAlPresentador};
-    std::unique_ptr<uint32_t[]> vista;     // the last whole frame copied out of the screen
-    std::unique_ptr<Escalador> escalador;  // none at scale 1
+    std::unique_ptr<uint32_t[]> vista;             // the last whole frame copied out of the screen
+    std::unique_ptr<PantallaEscalador> escalador;  // none at scale 1
     BITMAPINFO formato{};
-    Presentador presentador{presentar};  // first to stop
+    PantallaPresentador presentador{presentar};  // first to stop
 };
 
 GFX_DRIVER controlador;
@@ -42,10 +42,10 @@ Modo::Modo(int columnas, int filas, const RECT& m)
     : ancho(columnas),
       alto(filas),
       monitor(m),
-      ajuste(Rectangulo::ajustado(columnas, filas, m.right - m.left, m.bottom - m.top)),
+      ajuste(PantallaRectangulo::ajustado(columnas, filas, m.right - m.left, m.bottom - m.top)),
       vista(std::make_unique<uint32_t[]>(static_cast<size_t>(columnas) * filas)) {
     if (ajuste.ancho != ancho || ajuste.alto != alto) {
-        escalador = std::make_unique<Escalador>(ancho, alto, ajuste.ancho, ajuste.alto);
+        escalador = std::make_unique<PantallaEscalador>(ancho, alto, ajuste.ancho, ajuste.alto);
     }
     BITMAPINFOHEADER& h = formato.bmiHeader;
     h.biSize = sizeof h;
@@ -84,7 +84,7 @@ void mostrar(HDC dc, const uint32_t* pixeles, int ancho, int x, int y, int desde
 
 // The window's black around the picture.
 void pintarAlrededor(HDC dc) {
-    const Rectangulo& a = modo->ajuste;
+    const PantallaRectangulo& a = modo->ajuste;
     const int ancho = modo->monitor.right - modo->monitor.left, alto = modo->monitor.bottom - modo->monitor.top;
     const RECT franjas[] = {{0, 0, ancho, a.y},
                             {0, a.y + a.alto, ancho, alto},
@@ -99,10 +99,10 @@ void pintarAlrededor(HDC dc) {
 
 // Copies what was drawn since the last time into the view, whole frames only, scales the
 // rows that changed and hands them to the system; all of the window where it was exposed.
-void presentar(const Rectangulo& expuesto) {
-    const Rectangulo cambiado = modo->pantalla.copiarLoCambiado(reinterpret_cast<unsigned char*>(modo->vista.get()),
-                                                                modo->ancho * static_cast<int>(sizeof(uint32_t)));
-    Rectangulo filas = cambiado;
+void presentar(const PantallaRectangulo& expuesto) {
+    const PantallaRectangulo cambiado = modo->pantalla.copiarLoCambiado(
+        reinterpret_cast<unsigned char*>(modo->vista.get()), modo->ancho * static_cast<int>(sizeof(uint32_t)));
+    PantallaRectangulo filas = cambiado;
     const uint32_t* imagen = modo->vista.get();
     if (modo->escalador) {
         if (!cambiado.vacio()) {
@@ -227,6 +227,6 @@ PantallaCompletaWindows::Presentaciones PantallaCompletaWindows::presentaciones(
     if (!modo) {
         return {0, 0};
     }
-    const Presentador::Cifras cifras = modo->presentador.cifras();
+    const PantallaPresentador::Cifras cifras = modo->presentador.cifras();
     return {cifras.cuantas, cifras.milisegundos};
 }

@@ -34,15 +34,15 @@ namespace {
 using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
 
 void avisarAlPresentador();
-void presentar(const Rectangulo& expuesto);
-Rectangulo monitorPrincipal();
-void ponerEnElMonitor(const Rectangulo& monitor);
+void presentar(const PantallaRectangulo& expuesto);
+PantallaRectangulo monitorPrincipal();
+void ponerEnElMonitor(const PantallaRectangulo& monitor);
 
 // Everything of the mode that is set; one mode at a time, as the library has one screen.
 struct Modo {
     int ancho = 0, alto = 0;
     PantallaMemoria pantalla{avisarAlPresentador};
-    Presentador presentador{presentar};
+    PantallaPresentador presentador{presentar};
     // What the server is given the picture from: shared with it where it can reach the game's
     // memory, otherwise sent through the connection.
     XImage* imagen = nullptr;
@@ -62,7 +62,7 @@ struct Modo {
     std::atomic<int> anchoVentana{0}, altoVentana{0};
     // What the presenter last laid the picture out for, and where it put it.
     int anchoUsado = 0, altoUsado = 0;
-    Rectangulo ajuste{};
+    PantallaRectangulo ajuste{};
     // Until the first pixel that is not black, the window's black background shows the picture already.
     bool soloNegro = true;
 
@@ -111,7 +111,7 @@ Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
 Bool alDestruirse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     const Bool resultado = modo->conversorDeLaDestruccion(pantalla, evento, enCable);
     if (resultado && evento->xdestroywindow.window == _xwin.wm_window) {
-        ConexionX::perdida();
+        ConexionX11::perdida();
     }
     return resultado;
 }
@@ -138,8 +138,8 @@ void alExponerse(int x, int y, int ancho, int alto) {
     if (modo->pedirPantallaCompleta) {
         modo->pedirPantallaCompleta = false;
         // _NET_WM_STATE_ADD, from an application.
-        GestorDeVentanas::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
-                                {1, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
+        GestorDeVentanasX11::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
+                                   {1, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
     }
     modo->presentador.expuesta({x, y, ancho, alto});
 }
@@ -163,7 +163,7 @@ bool seguirALaVentana() {
     modo->anchoUsado = ancho;
     modo->altoUsado = alto;
     XResizeWindow(_xwin.display, _xwin.window, ancho, alto);
-    modo->ajuste = Rectangulo::ajustado(modo->ancho, modo->alto, ancho, alto);
+    modo->ajuste = PantallaRectangulo::ajustado(modo->ancho, modo->alto, ancho, alto);
     const bool exacto = modo->ajuste.ancho == modo->ancho && modo->ajuste.alto == modo->alto;
     XTransform escala{};
     escala.matrix[0][0] = fijo(static_cast<double>(modo->ancho) / modo->ajuste.ancho);
@@ -176,8 +176,8 @@ bool seguirALaVentana() {
 }
 
 // |zona| of the picture where the window shows it, with the filter's one pixel around.
-Rectangulo enLaVentana(const Rectangulo& zona) {
-    const Rectangulo& a = modo->ajuste;
+PantallaRectangulo enLaVentana(const PantallaRectangulo& zona) {
+    const PantallaRectangulo& a = modo->ajuste;
     if (zona.vacio()) {
         return {};
     }
@@ -187,13 +187,13 @@ Rectangulo enLaVentana(const Rectangulo& zona) {
     const int y0 = static_cast<int>(std::floor((zona.y - 1) * ey));
     const int x1 = static_cast<int>(std::ceil((zona.x + zona.ancho + 1) * ex));
     const int y1 = static_cast<int>(std::ceil((zona.y + zona.alto + 1) * ey));
-    return Rectangulo{a.x + x0, a.y + y0, x1 - x0, y1 - y0}.cortado(a);
+    return PantallaRectangulo{a.x + x0, a.y + y0, x1 - x0, y1 - y0}.cortado(a);
 }
 
 // |zona| of the window, where the picture covers it; the rest is the window's black background.
-void componer(const Rectangulo& zona) {
-    const Rectangulo& a = modo->ajuste;
-    const Rectangulo r = zona.cortado(a);
+void componer(const PantallaRectangulo& zona) {
+    const PantallaRectangulo& a = modo->ajuste;
+    const PantallaRectangulo r = zona.cortado(a);
     if (!r.vacio()) {
         XRenderComposite(_xwin.display, PictOpSrc, modo->origen, None, modo->destino, r.x - a.x, r.y - a.y, 0, 0, r.x,
                          r.y, r.ancho, r.alto);
@@ -201,7 +201,7 @@ void componer(const Rectangulo& zona) {
 }
 
 // Gives the server |zona| of the image.
-void subir(const Rectangulo& zona) {
+void subir(const PantallaRectangulo& zona) {
     if (modo->compartida) {
         XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, zona.x, zona.y, zona.x, zona.y,
                      zona.ancho, zona.alto, False);
@@ -213,8 +213,8 @@ void subir(const Rectangulo& zona) {
 
 // Copies what was drawn since the last time into the image, whole
 // frames only, and asks the server to show it with what was exposed.
-void presentar(const Rectangulo& expuestoAntes) {
-    Rectangulo expuesto = expuestoAntes;
+void presentar(const PantallaRectangulo& expuestoAntes) {
+    PantallaRectangulo expuesto = expuestoAntes;
     XLOCK();
     if (modo->pantallaCambiada.exchange(false)) {
         ponerEnElMonitor(monitorPrincipal());
@@ -223,13 +223,13 @@ void presentar(const Rectangulo& expuestoAntes) {
         expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
     }
     // What it holds is what the server was last given.
-    const Rectangulo cambiado = modo->pantalla.copiarLoCambiado(reinterpret_cast<unsigned char*>(modo->imagen->data),
-                                                                modo->imagen->bytes_per_line);
+    const PantallaRectangulo cambiado = modo->pantalla.copiarLoCambiado(
+        reinterpret_cast<unsigned char*>(modo->imagen->data), modo->imagen->bytes_per_line);
     if (!cambiado.vacio()) {
         subir(cambiado);
         modo->soloNegro = false;
     }
-    componer(modo->soloNegro ? Rectangulo{} : enLaVentana(cambiado).unido(expuesto));
+    componer(modo->soloNegro ? PantallaRectangulo{} : enLaVentana(cambiado).unido(expuesto));
     XUNLOCK();
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
@@ -239,9 +239,9 @@ void presentar(const Rectangulo& expuestoAntes) {
 // --- Setting the mode up. Under the library's lock. ---
 
 // RandR's primary monitor or the first it lists, or Xinerama's first; |pantalla| where neither lists one.
-Rectangulo monitorListado(const Rectangulo& pantalla) {
+PantallaRectangulo monitorListado(const PantallaRectangulo& pantalla) {
     Display* x = _xwin.display;
-    Rectangulo r = pantalla;
+    PantallaRectangulo r = pantalla;
     int evento, error, mayor = 0, menor = 0;
     if (XRRQueryExtension(x, &evento, &error) && XRRQueryVersion(x, &mayor, &menor) &&
         (mayor > 1 || (mayor == 1 && menor >= 5))) {
@@ -270,9 +270,9 @@ Rectangulo monitorListado(const Rectangulo& pantalla) {
 
 // The monitor the picture goes to: RandR's primary one, or the first that RandR or Xinerama lists;
 // of it the part on the screen, or the whole screen where none is, where the window can be seen.
-Rectangulo monitorPrincipal() {
-    const Rectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
-    const Rectangulo visible = monitorListado(pantalla).cortado(pantalla);
+PantallaRectangulo monitorPrincipal() {
+    const PantallaRectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
+    const PantallaRectangulo visible = monitorListado(pantalla).cortado(pantalla);
     return visible.vacio() ? pantalla : visible;
 }
 
@@ -285,7 +285,7 @@ bool hayGestorDeVentanas() {
 
 // What a desktop needs to know the window: its names, its process and machine, its icon, and
 // that it wants the whole monitor, told before it is mapped so that it never shows as a window.
-void describirVentana(const Rectangulo& monitor) {
+void describirVentana(const PantallaRectangulo& monitor) {
     Display* x = _xwin.display;
     const Window v = _xwin.wm_window;
     XSetIconName(x, v, tituloVentana);
@@ -330,11 +330,11 @@ void describirVentana(const Rectangulo& monitor) {
     ponerEnElMonitor(monitor);
 }
 
-void ponerEnElMonitor(const Rectangulo& monitor) {
+void ponerEnElMonitor(const PantallaRectangulo& monitor) {
     XMoveResizeWindow(_xwin.display, _xwin.wm_window, monitor.x, monitor.y, monitor.ancho, monitor.alto);
 }
 
-void mostrarVentana(const Rectangulo& monitor) {
+void mostrarVentana(const PantallaRectangulo& monitor) {
     // Laid out at the size asked for, so that the server paints the window once, as it maps it.
     modo->anchoVentana = monitor.ancho;
     modo->altoVentana = monitor.alto;
@@ -519,7 +519,7 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     }
     modo->anchoPantalla = DisplayWidth(_xwin.display, _xwin.screen);
     modo->altoPantalla = DisplayHeight(_xwin.display, _xwin.screen);
-    const Rectangulo monitor = monitorPrincipal();
+    const PantallaRectangulo monitor = monitorPrincipal();
     describirVentana(monitor);
     modo->gestionada = hayGestorDeVentanas();
     engancharEventos();
@@ -540,7 +540,7 @@ void terminar(BITMAP* /*pantalla*/) {
 }
 }  // namespace
 
-void PantallaCompletaX::registrar(const char* titulo) {
+void PantallaCompletaX11::registrar(const char* titulo) {
     // Other system drivers (the configuration may name one) have neither the X display nor its list.
     if (system_driver->id != SYSTEM_XWINDOWS) {
         return;
@@ -554,14 +554,14 @@ void PantallaCompletaX::registrar(const char* titulo) {
     _unix_register_gfx_driver(controlador.id, &controlador, TRUE, TRUE);
 }
 
-unsigned long PantallaCompletaX::ventana() {
+unsigned long PantallaCompletaX11::ventana() {
     return modo ? _xwin.wm_window : None;
 }
 
-PantallaCompletaX::Presentaciones PantallaCompletaX::presentaciones() {
+PantallaCompletaX11::Presentaciones PantallaCompletaX11::presentaciones() {
     if (!modo) {
         return {0, 0};
     }
-    const Presentador::Cifras cifras = modo->presentador.cifras();
+    const PantallaPresentador::Cifras cifras = modo->presentador.cifras();
     return {cifras.cuantas, cifras.milisegundos};
 }

@@ -1,5 +1,5 @@
-#ifndef ESCALADOR_H
-#define ESCALADOR_H
+#ifndef PANTALLAESCALADOR_H
+#define PANTALLAESCALADOR_H
 
 #include <cstdint>
 #include <memory>
@@ -12,13 +12,13 @@
 // cannot be counted on there. Only the rows that changed are scaled again,
 // first across into a picture of the destination's width, then down; every
 // buffer is made once, so scaling allocates nothing.
-class Escalador {
+class PantallaEscalador {
 public:
-    Escalador(int anchoDeOrigen, int altoDeOrigen, int anchoDeDestino, int altoDeDestino);
+    PantallaEscalador(int anchoDeOrigen, int altoDeOrigen, int anchoDeDestino, int altoDeDestino);
 
     // Scales again what rows [arriba, abajo) of |origen| (|paso| pixels a row)
     // reach; returns the part of the destination made anew, whole rows.
-    Rectangulo escalar(const uint32_t* origen, int paso, int arriba, int abajo);
+    PantallaRectangulo escalar(const uint32_t* origen, int paso, int arriba, int abajo);
     const uint32_t* destino() const { return resultado.get(); }
 
 private:

@@ -9,15 +9,16 @@
 #include <csignal>
 #endif
 
-Presentador::Presentador(void (*presentar)(const Rectangulo& expuesto)) : compartido(std::make_shared<Estado>()) {
+PantallaPresentador::PantallaPresentador(void (*presentar)(const PantallaRectangulo& expuesto))
+    : compartido(std::make_shared<Estado>()) {
     compartido->presentar = presentar;
 }
 
-Presentador::~Presentador() {
+PantallaPresentador::~PantallaPresentador() {
     parar();
 }
 
-bool Presentador::arrancar() {
+bool PantallaPresentador::arrancar() {
 #ifndef _WIN32
     sigset_t todas, antes;
     sigfillset(&todas);
@@ -34,7 +35,7 @@ bool Presentador::arrancar() {
     return hilo.joinable();
 }
 
-void Presentador::parar() {
+void PantallaPresentador::parar() {
     if (!hilo.joinable()) {
         return;
     }
@@ -50,7 +51,7 @@ void Presentador::parar() {
     }
 }
 
-void Presentador::pedir() {
+void PantallaPresentador::pedir() {
     {
         std::lock_guard<std::mutex> aviso(compartido->aviso);
         compartido->pedido = true;
@@ -58,7 +59,7 @@ void Presentador::pedir() {
     compartido->hayTrabajo.notify_one();
 }
 
-void Presentador::expuesta(const Rectangulo& zona) {
+void PantallaPresentador::expuesta(const PantallaRectangulo& zona) {
     {
         std::lock_guard<std::mutex> aviso(compartido->aviso);
         compartido->pedido = true;
@@ -68,11 +69,11 @@ void Presentador::expuesta(const Rectangulo& zona) {
     compartido->hayTrabajo.notify_one();
 }
 
-Presentador::Cifras Presentador::cifras() const {
+PantallaPresentador::Cifras PantallaPresentador::cifras() const {
     return {compartido->presentes, static_cast<double>(compartido->nanosegundos) / 1e6};
 }
 
-void Presentador::presentarMientrasDure(std::shared_ptr<Estado> estado) {
+void PantallaPresentador::presentarMientrasDure(std::shared_ptr<Estado> estado) {
 #ifndef _WIN32
     pthread_setname_np(pthread_self(), "presentador");
 #endif
@@ -82,7 +83,7 @@ void Presentador::presentarMientrasDure(std::shared_ptr<Estado> estado) {
         if (estado->fin) {
             return;
         }
-        const Rectangulo expuesto = estado->expuesto;
+        const PantallaRectangulo expuesto = estado->expuesto;
         estado->pedido = false;
         estado->expuesto = {};
         aviso.unlock();

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-Rectangulo Rectangulo::unido(const Rectangulo& o) const {
+PantallaRectangulo PantallaRectangulo::unido(const PantallaRectangulo& o) const {
     if (o.vacio()) return *this;
     if (vacio()) return o;
     const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
     return {x0, y0, std::max(x + ancho, o.x + o.ancho) - x0, std::max(y + alto, o.y + o.alto) - y0};
 }
 
-Rectangulo Rectangulo::cortado(const Rectangulo& o) const {
+PantallaRectangulo PantallaRectangulo::cortado(const PantallaRectangulo& o) const {
     const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
     return {x0, y0, std::min(x + ancho, o.x + o.ancho) - x0, std::min(y + alto, o.y + o.alto) - y0};
 }
 
-Rectangulo Rectangulo::ajustado(int anchoImagen, int altoImagen, int anchoVentana, int altoVentana) {
-    Rectangulo r{0, 0, anchoVentana, altoVentana};
+PantallaRectangulo PantallaRectangulo::ajustado(int anchoImagen, int altoImagen, int anchoVentana, int altoVentana) {
+    PantallaRectangulo r{0, 0, anchoVentana, altoVentana};
     if (static_cast<long>(anchoVentana) * altoImagen <= static_cast<long>(altoVentana) * anchoImagen) {
         r.alto = static_cast<int>((static_cast<long>(anchoVentana) * altoImagen + anchoImagen / 2) / anchoImagen);
     } else {

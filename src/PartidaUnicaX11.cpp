@@ -27,7 +27,7 @@ Atom anuncio = None;
 // The top-level window the player sees: the game's own full-screen window, or
 // the library's where the game's driver could not start.
 Window ventanaVisible() {
-    const Window deLaPartida = PantallaCompletaX::ventana();
+    const Window deLaPartida = PantallaCompletaX11::ventana();
     return deLaPartida != None ? deLaPartida : _xwin.fs_window;
 }
 
@@ -90,10 +90,10 @@ void traerAlFrente(Window ventana, Time hora) {
     if (hayGestorDeVentanas()) {
         unsigned long escritorio = 0;
         if (leerNumero(DefaultRootWindow(pantalla), atomo("_NET_CURRENT_DESKTOP"), XA_CARDINAL, escritorio)) {
-            GestorDeVentanas::pedir(pantalla, ventana, "_NET_WM_DESKTOP", {static_cast<long>(escritorio), 1});
+            GestorDeVentanasX11::pedir(pantalla, ventana, "_NET_WM_DESKTOP", {static_cast<long>(escritorio), 1});
         }
         // At the time of the launch.
-        GestorDeVentanas::pedir(pantalla, ventana, "_NET_ACTIVE_WINDOW", {1, static_cast<long>(hora)});
+        GestorDeVentanasX11::pedir(pantalla, ventana, "_NET_ACTIVE_WINDOW", {1, static_cast<long>(hora)});
     } else {
         XRaiseWindow(pantalla, ventana);
         XSetInputFocus(pantalla, ventana, RevertToParent, hora);
@@ -122,7 +122,7 @@ bool llegaAlFrente(Window ventana) {
 }
 }  // namespace
 
-Plataforma::Partida PartidaUnica::reservar() {
+Plataforma::Partida PartidaUnicaX11::reservar() {
     pantalla = XOpenDisplay(nullptr);
     if (!pantalla) {
         return Plataforma::Partida::Libre;
@@ -157,7 +157,7 @@ Plataforma::Partida PartidaUnica::reservar() {
     return llegaAlFrente(suya) ? Plataforma::Partida::Traida : Plataforma::Partida::SinTraer;
 }
 
-void PartidaUnica::anunciarVentana() {
+void PartidaUnicaX11::anunciarVentana() {
     if (!pantalla) {
         return;
     }

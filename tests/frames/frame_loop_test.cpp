@@ -16,7 +16,7 @@ class FrameLoops : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(FrameLoops, NoFrameOfAnyLoopAllocates) {
     GameInProcess game(GetParam().first, GetParam().second);
-    ASSERT_NE(0UL, PantallaCompletaX::ventana()) << "the frames are not the game's full-screen driver's";
+    ASSERT_NE(0UL, PantallaCompletaX11::ventana()) << "the frames are not the game's full-screen driver's";
     const IntroReport report = analyse(runIntro().events);
 
     const PhaseReport& slide = report.phases[1];
