@@ -3,12 +3,6 @@
 #include <chrono>
 #include <system_error>
 
-#ifndef _WIN32
-#include <pthread.h>
-
-#include <csignal>
-#endif
-
 PantallaPresentador::PantallaPresentador(void (*presentar)(const PantallaRectangulo& expuesto))
     : compartido(std::make_shared<Estado>()) {
     compartido->presentar = presentar;
@@ -19,19 +13,11 @@ PantallaPresentador::~PantallaPresentador() {
 }
 
 bool PantallaPresentador::arrancar() {
-#ifndef _WIN32
-    sigset_t todas, antes;
-    sigfillset(&todas);
-    pthread_sigmask(SIG_BLOCK, &todas, &antes);
-#endif
     try {
-        hilo = std::thread(presentarMientrasDure, compartido);
+        hilo = lanzarHilo(compartido);
     } catch (const std::system_error&) {
         // Told to the caller, whose fallback shows the game instead.
     }
-#ifndef _WIN32
-    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
-#endif
     return hilo.joinable();
 }
 
@@ -74,9 +60,6 @@ PantallaPresentador::Cifras PantallaPresentador::cifras() const {
 }
 
 void PantallaPresentador::presentarMientrasDure(std::shared_ptr<Estado> estado) {
-#ifndef _WIN32
-    pthread_setname_np(pthread_self(), "presentador");
-#endif
     std::unique_lock<std::mutex> aviso(estado->aviso);
     for (;;) {
         estado->hayTrabajo.wait(aviso, [&] { return (estado->pedido && estado->mostrada) || estado->fin; });
