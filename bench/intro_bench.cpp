@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "PantallaCompletaX11.h"
+#include "PantallaCompleta.h"
 
 #include "game_in_process.h"
 #include "intro_run.h"
@@ -77,7 +77,7 @@ void printReport(const IntroReport& r) {
 // each frame's rows and waits for the X server to scale and show them, while
 // the intro draws on.
 void printPresenter(int width, int height) {
-    const PantallaCompletaX11::Presentaciones presents = PantallaCompletaX11::presentaciones();
+    const PantallaPresentador::Cifras presents = PantallaCompleta::presentaciones();
     const double perPresent = presents.cuantas > 0 ? presents.milisegundos / presents.cuantas : 0;
     const int fitHeight = std::min(height, width * 3 / 4);
     std::printf(

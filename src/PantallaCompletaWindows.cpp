@@ -10,37 +10,32 @@
 #include <memory>
 #include <new>
 
+#include "PantallaCompleta.h"
 #include "PantallaEscalador.h"
-#include "PantallaMemoria.h"
-#include "PantallaPresentador.h"
 #include "PantallaRectangulo.h"
 
 namespace {
 
-void avisarAlPresentador();
 void presentar(const PantallaRectangulo& expuesto);
 
-// Everything of the mode that is set; one mode at a time, as the library has one screen.
-struct Modo {
+// What the mode that is set needs on Windows besides what both drivers' modes have.
+struct Modo : PantallaCompleta {
     Modo(int columnas, int filas, const RECT& monitor);
+    // The presenter stops first: it presents from the rest.
+    ~Modo() { presentador.parar(); }
 
-    int ancho, alto;
     RECT monitor;
-    PantallaRectangulo ajuste;  // of the picture in the window
-    PantallaMemoria pantalla{avisarAlPresentador};
+    PantallaRectangulo ajuste;                     // of the picture in the window
     std::unique_ptr<uint32_t[]> vista;             // the last whole frame copied out of the screen
     std::unique_ptr<PantallaEscalador> escalador;  // none at scale 1
     BITMAPINFO formato{};
-    PantallaPresentador presentador{presentar};  // first to stop
 };
 
-GFX_DRIVER controlador;
 WIN_GFX_DRIVER ventanaDelControlador;
 Modo* modo = nullptr;
 
 Modo::Modo(int columnas, int filas, const RECT& m)
-    : ancho(columnas),
-      alto(filas),
+    : PantallaCompleta(columnas, filas, presentar),
       monitor(m),
       ajuste(PantallaRectangulo::ajustado(columnas, filas, m.right - m.left, m.bottom - m.top)),
       vista(std::make_unique<uint32_t[]>(static_cast<size_t>(columnas) * filas)) {
@@ -52,11 +47,6 @@ Modo::Modo(int columnas, int filas, const RECT& m)
     h.biPlanes = 1;
     h.biBitCount = 32;
     h.biCompression = BI_RGB;
-}
-
-// On the drawing thread, at the end of a drawing.
-void avisarAlPresentador() {
-    modo->presentador.pedir();
 }
 
 // --- The window thread's side: what the system asks of the window. ---
@@ -158,16 +148,15 @@ int cubrirMonitor() {
 
 BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int profundidad) {
     RECT monitor;
-    if (profundidad != 32 || anchoVirtual > ancho || altoVirtual > alto || ancho <= 0 || alto <= 0 ||
-        !win_get_window() || !monitorPrincipal(monitor)) {
-        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Unsupported color depth"));
-        return nullptr;
+    if (!PantallaCompleta::admite(ancho, alto, anchoVirtual, altoVirtual, profundidad) || !win_get_window() ||
+        !monitorPrincipal(monitor)) {
+        return PantallaCompleta::rechazar("Unsupported color depth");
     }
     BITMAP* pantalla = nullptr;
     try {
         modo = new Modo(ancho, alto, monitor);
         if (modo->presentador.arrancar() && wnd_call_proc(cubrirMonitor) == 0) {
-            pantalla = modo->pantalla.crear(&controlador, ancho, alto);
+            pantalla = modo->crearPantalla();
             if (!pantalla) restore_window_style();
         }
     } catch (const std::bad_alloc&) {
@@ -176,13 +165,8 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     if (!pantalla) {
         delete modo;
         modo = nullptr;
-        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Can not set video mode"));
-        return nullptr;
+        return PantallaCompleta::rechazar("Can not set video mode");
     }
-    // A 32-bit device-independent bitmap's order.
-    _rgb_r_shift_32 = 16;
-    _rgb_g_shift_32 = 8;
-    _rgb_b_shift_32 = 0;
     win_gfx_driver = &ventanaDelControlador;
     // The intro goes on while the window is away; it has its picture to show when it comes back.
     set_display_switch_mode(SWITCH_BACKGROUND);
@@ -204,9 +188,11 @@ void terminar(BITMAP* /*pantalla*/) {
     restore_window_style();
 }
 
+// This driver, named once it is described, ahead of the library's own.
+_DRIVER_INFO lista[] = {{static_cast<int>(AL_ID('V', 'E', 'L', 'W')), nullptr, TRUE},
+                        GFX_DRIVER_DIRECTX{0, nullptr, 0}};
+
 _DRIVER_INFO* controladores() {
-    static _DRIVER_INFO lista[] = {{static_cast<int>(AL_ID('V', 'E', 'L', 'W')), &controlador, TRUE},
-                                   GFX_DRIVER_DIRECTX{0, nullptr, 0}};
     return lista;
 }
 }  // namespace
@@ -215,18 +201,10 @@ void PantallaCompletaWindows::registrar() {
     if (system_driver->id != SYSTEM_DIRECTX) {
         return;
     }
-    PantallaMemoria::describir(controlador, AL_ID('V', 'E', 'L', 'W'), "Windows pantalla completa escalada", iniciar,
-                               terminar);
+    lista[0].driver =
+        &PantallaCompleta::describir(lista[0].id, "Windows pantalla completa escalada", iniciar, terminar);
     ventanaDelControlador.has_backing_store = TRUE;
     ventanaDelControlador.switch_in = exponerTodo;
     ventanaDelControlador.paint = alPintarse;
     system_driver->gfx_drivers = controladores;
-}
-
-PantallaCompletaWindows::Presentaciones PantallaCompletaWindows::presentaciones() {
-    if (!modo) {
-        return {0, 0};
-    }
-    const PantallaPresentador::Cifras cifras = modo->presentador.cifras();
-    return {cifras.cuantas, cifras.milisegundos};
 }

@@ -20,8 +20,7 @@
 
 #include "ConexionX11.h"
 #include "GestorDeVentanasX11.h"
-#include "PantallaMemoria.h"
-#include "PantallaPresentador.h"
+#include "PantallaCompleta.h"
 #include "PantallaRectangulo.h"
 #include "velmorandia_icono.h"
 
@@ -33,16 +32,14 @@
 namespace {
 using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
 
-void avisarAlPresentador();
 void presentar(const PantallaRectangulo& expuesto);
 PantallaRectangulo monitorPrincipal();
 void ponerEnElMonitor(const PantallaRectangulo& monitor);
 
-// Everything of the mode that is set; one mode at a time, as the library has one screen.
-struct Modo {
-    int ancho = 0, alto = 0;
-    PantallaMemoria pantalla{avisarAlPresentador};
-    PantallaPresentador presentador{presentar};
+// What the mode that is set needs on X11 besides what both drivers' modes have.
+struct Modo : PantallaCompleta {
+    Modo(int columnas, int filas) : PantallaCompleta(columnas, filas, presentar) {}
+
     // What the server is given the picture from: shared with it where it can reach the game's
     // memory, otherwise sent through the connection.
     XImage* imagen = nullptr;
@@ -76,22 +73,16 @@ struct Modo {
     bool pedirPantallaCompleta = false;
 };
 
-GFX_DRIVER controlador;
 const char* tituloVentana = "";
 Modo* modo = nullptr;
 
 Atom atomo(const char* nombre) {
-    return XInternAtom(_xwin.display, nombre, False);
+    return GestorDeVentanasX11::atomo(_xwin.display, nombre);
 }
 
 void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos, int elementos) {
     XChangeProperty(_xwin.display, _xwin.wm_window, propiedad, tipo, formato, PropModeReplace,
                     static_cast<const unsigned char*>(datos), elementos);
-}
-
-// On the drawing thread, at the end of a drawing.
-void avisarAlPresentador() {
-    modo->presentador.pedir();
 }
 
 // --- The events: the library's input thread reads them; these hooks see the two the presenter needs. ---
@@ -276,13 +267,6 @@ PantallaRectangulo monitorPrincipal() {
     return visible.vacio() ? pantalla : visible;
 }
 
-// Only one client at a time may redirect the root window's children: the window manager.
-bool hayGestorDeVentanas() {
-    XWindowAttributes raiz;
-    XGetWindowAttributes(_xwin.display, XDefaultRootWindow(_xwin.display), &raiz);
-    return (raiz.all_event_masks & SubstructureRedirectMask) != 0;
-}
-
 // What a desktop needs to know the window: its names, its process and machine, its icon, and
 // that it wants the whole monitor, told before it is mapped so that it never shows as a window.
 void describirVentana(const PantallaRectangulo& monitor) {
@@ -463,15 +447,6 @@ void liberarModo() {
     modo = nullptr;
 }
 
-BITMAP* crearPantalla() {
-    BITMAP* pantalla = modo->pantalla.crear(&controlador, modo->ancho, modo->alto);
-    // The shared image's order, XRender's x8r8g8b8.
-    _rgb_r_shift_32 = 16;
-    _rgb_g_shift_32 = 8;
-    _rgb_b_shift_32 = 0;
-    return pantalla;
-}
-
 // The library's input thread reads the events; these hooks see those the driver needs.
 void engancharEventos() {
     Display* x = _xwin.display;
@@ -499,29 +474,25 @@ void soltarEventos() {
 }
 
 BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int profundidad) {
-    if (profundidad != 32 || anchoVirtual > ancho || altoVirtual > alto || ancho <= 0 || alto <= 0) {
-        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Unsupported color depth"));
-        return nullptr;
+    if (!PantallaCompleta::admite(ancho, alto, anchoVirtual, altoVirtual, profundidad)) {
+        return PantallaCompleta::rechazar("Unsupported color depth");
     }
     XLOCK();
-    modo = new Modo;
-    modo->ancho = ancho;
-    modo->alto = alto;
+    modo = new Modo(ancho, alto);
     BITMAP* pantalla = nullptr;
     if (crearImagen() && crearCuadros() && modo->presentador.arrancar()) {
-        pantalla = crearPantalla();
+        pantalla = modo->crearPantalla();
     }
     if (!pantalla) {
         liberarModo();
         XUNLOCK();
-        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Can not create XImage"));
-        return nullptr;
+        return PantallaCompleta::rechazar("Can not create XImage");
     }
     modo->anchoPantalla = DisplayWidth(_xwin.display, _xwin.screen);
     modo->altoPantalla = DisplayHeight(_xwin.display, _xwin.screen);
     const PantallaRectangulo monitor = monitorPrincipal();
     describirVentana(monitor);
-    modo->gestionada = hayGestorDeVentanas();
+    modo->gestionada = GestorDeVentanasX11::hayRedireccionDeLaRaiz(_xwin.display);
     engancharEventos();
     mostrarVentana(monitor);
     XUNLOCK();
@@ -549,19 +520,11 @@ void PantallaCompletaX11::registrar(const char* titulo) {
     // The window is the library's, made by allegro_init under the executable's name: named
     // once more here, long before it is first mapped, so that a desktop only ever sees this name.
     set_window_title(titulo);
-    PantallaMemoria::describir(controlador, AL_ID('V', 'E', 'L', 'X'), "X11 pantalla completa escalada", iniciar,
-                               terminar);
+    GFX_DRIVER& controlador =
+        PantallaCompleta::describir(AL_ID('V', 'E', 'L', 'X'), "X11 pantalla completa escalada", iniciar, terminar);
     _unix_register_gfx_driver(controlador.id, &controlador, TRUE, TRUE);
 }
 
 unsigned long PantallaCompletaX11::ventana() {
     return modo ? _xwin.wm_window : None;
-}
-
-PantallaCompletaX11::Presentaciones PantallaCompletaX11::presentaciones() {
-    if (!modo) {
-        return {0, 0};
-    }
-    const PantallaPresentador::Cifras cifras = modo->presentador.cifras();
-    return {cifras.cuantas, cifras.milisegundos};
 }

@@ -19,14 +19,6 @@ public:
     // The visible window's X id while the mode is set, 0 (None) otherwise; the
     // X headers stay out of the program's, whose names theirs would shadow.
     static unsigned long ventana();
-
-    // What the presenter did since the mode was set, for the benchmarks: how
-    // many presents, and their time from the copy to the server's answer.
-    struct Presentaciones {
-        long cuantas;
-        double milisegundos;
-    };
-    static Presentaciones presentaciones();
 };
 
 #endif
