@@ -16,9 +16,9 @@
 // same signal a second after it came, without the shutdown.
 //
 // The desktop's close reaches the library's close-button callback on the
-// thread that reads the window's events, while the main thread may be drawing:
-// it only ends the main thread's wait, as a signal does, and the run ends
-// there as the player asked, as after Escape.
+// thread that reads the window's events: it only ends the main thread's wait,
+// as a signal does, and the run ends there as the player asked, as after
+// Escape. The threads and what keeps the wait's way out safe: docs/threads.md.
 class Interrupcion {
 public:
     // Thrown by the wait once the desktop has closed the game: the end the player asked for.

@@ -17,7 +17,7 @@ sigjmp_buf finDeLaEspera;
 volatile std::sig_atomic_t esperando = 0;
 
 // The library's rest() sleeps on after a signal; inside it the main thread
-// holds nothing of the library's, so the wait is left at once.
+// holds nothing of the library's, so the wait is left at once (docs/threads.md).
 void salirDeLaEspera() {
     if (esperando && pthread_equal(pthread_self(), hiloPrincipal)) {
         siglongjmp(finDeLaEspera, 1);

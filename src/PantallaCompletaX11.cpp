@@ -85,7 +85,7 @@ void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos,
                     static_cast<const unsigned char*>(datos), elementos);
 }
 
-// --- The events: the library's input thread reads them; these hooks see the two the presenter needs. ---
+// --- The events, on whichever thread reads them (docs/threads.md): these hooks see those the presenter needs. ---
 
 Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     const Bool resultado = modo->conversorDeLaBiblioteca(pantalla, evento, enCable);
@@ -224,6 +224,7 @@ void presentar(const PantallaRectangulo& expuestoAntes) {
     XUNLOCK();
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
+    // Outside the library's lock, as docs/threads.md says why it may be.
     XSync(_xwin.display, False);
 }
 

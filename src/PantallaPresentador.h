@@ -13,7 +13,7 @@
 // game never waits for the window system. Asked while it presents, it presents
 // once more afterwards: frames drawn meanwhile add up into the next present.
 // Nothing is presented before the window is first exposed; the first present
-// then shows all that was drawn until then.
+// then shows all that was drawn until then. What it may touch: docs/threads.md.
 class PantallaPresentador {
 public:
     // |presentar| shows what was drawn and, of the window, what was exposed since the last present.
