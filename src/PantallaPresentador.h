@@ -54,7 +54,7 @@ private:
     static void presentarMientrasDure(std::shared_ptr<Estado> estado);
     // The thread started as its platform wants it, one file a platform
     // (PantallaPresentadorPosix.cpp, PantallaPresentadorWindows.cpp); throws std::system_error.
-    static std::thread lanzarHilo(std::shared_ptr<Estado> estado);
+    static std::thread lanzarHilo(const std::shared_ptr<Estado>& estado);
 
     std::shared_ptr<Estado> compartido;
     std::thread hilo;

@@ -5,7 +5,7 @@
 #include <csignal>
 
 // With every signal blocked, which are the main thread's to take, and named for a debugger.
-std::thread PantallaPresentador::lanzarHilo(std::shared_ptr<Estado> estado) {
+std::thread PantallaPresentador::lanzarHilo(const std::shared_ptr<Estado>& estado) {
     sigset_t todas, antes;
     sigfillset(&todas);
     pthread_sigmask(SIG_BLOCK, &todas, &antes);
