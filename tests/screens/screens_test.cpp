@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "game_run.h"
 #include "image.h"
 #include "intro_phases.h"
+#include "picture_fit.h"
 #include "window_manager.h"
 
 using namespace std::chrono_literals;
@@ -109,61 +109,6 @@ Image crop(const Image& image, const Area& area) {
     return part;
 }
 
-// Bilinear scaling between pixel centres, the edges repeated: what the X
-// server's filter computes, up to the rounding of its weights.
-Image scaled(const Image& image, int width, int height) {
-    Image result(width, height);
-    const double sx = static_cast<double>(image.width()) / width;
-    const double sy = static_cast<double>(image.height()) / height;
-    for (int y = 0; y < height; y++) {
-        const double fy = std::clamp((y + 0.5) * sy - 0.5, 0.0, image.height() - 1.0);
-        const int y0 = static_cast<int>(fy);
-        const int y1 = std::min(y0 + 1, image.height() - 1);
-        const double wy = fy - y0;
-        for (int x = 0; x < width; x++) {
-            const double fx = std::clamp((x + 0.5) * sx - 0.5, 0.0, image.width() - 1.0);
-            const int x0 = static_cast<int>(fx);
-            const int x1 = std::min(x0 + 1, image.width() - 1);
-            const double wx = fx - x0;
-            const auto mix = [&](int Rgb::*component) {
-                const double top = image.at(x0, y0).*component * (1 - wx) + image.at(x1, y0).*component * wx;
-                const double bottom = image.at(x0, y1).*component * (1 - wx) + image.at(x1, y1).*component * wx;
-                return static_cast<int>(std::lround(top * (1 - wy) + bottom * wy));
-            };
-            result.set(x, y, Rgb{mix(&Rgb::r), mix(&Rgb::g), mix(&Rgb::b)});
-        }
-    }
-    return result;
-}
-
-// The X server's filter weighs with 7 bits where the reference uses doubles:
-// a component may differ by a few steps, by more where neighbours differ much.
-constexpr int CLOSE = 8;
-constexpr double MOSTLY = 0.998;
-
-bool close(Rgb a, Rgb b) {
-    return std::abs(a.r - b.r) <= CLOSE && std::abs(a.g - b.g) <= CLOSE && std::abs(a.b - b.b) <= CLOSE;
-}
-
-// The share of the pixels of |area| in |expected| that |actual| shows close to them.
-double closeShare(const Image& actual, const Image& expected, const Area& area) {
-    long same = 0;
-    for (int y = area.y; y < area.y + area.h; y++)
-        for (int x = area.x; x < area.x + area.w; x++)
-            if (close(actual.at(x, y), expected.at(x, y))) same++;
-    return static_cast<double>(same) / (static_cast<double>(area.w) * area.h);
-}
-
-// |area| of the 1024 x 768 picture where the fit puts it, rounded outwards.
-Area fitted(const Area& area, const Area& fit) {
-    const double s = static_cast<double>(fit.w) / IntroPictures::SCREEN_WIDTH;
-    const int x0 = static_cast<int>(std::floor(area.x * s));
-    const int y0 = static_cast<int>(std::floor(area.y * s));
-    const int x1 = std::min(fit.w, static_cast<int>(std::ceil((area.x + area.w) * s)));
-    const int y1 = std::min(fit.h, static_cast<int>(std::ceil((area.y + area.h) * s)));
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 Display* display(const XServer& server) {
     return static_cast<Display*>(server.connection());
 }
@@ -239,23 +184,22 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
     for (const auto& run : runs) {
         const ScreenCase& c = run->screen;
         SCOPED_TRACE(c.name);
-        const Image expected = scaled(picture, c.fit.w, c.fit.h);
-        const Area whole{0, 0, c.fit.w, c.fit.h};
+        const PictureFit fit(c.fit);
+        const Image expected = fit.scaled(picture);
         Image shot;
         const bool shown = waitFor(
             [&] {
                 shot = run->server.screenshot();
-                return closeShare(crop(shot, c.fit), expected, whole) >= MOSTLY;
+                return fit.nearShare(shot, expected) >= PictureFit::MOSTLY;
             },
             60s);
-        const Image fit = crop(shot, c.fit);
         EXPECT_TRUE(shown) << "the picture at the prompt is not where the fit puts it, scaled to " << c.fit.w << " x "
-                           << c.fit.h << ": " << closeShare(fit, expected, whole) << " of its pixels close";
+                           << c.fit.h << ": " << fit.nearShare(shot, expected) << " of its pixels near";
         if (c.fit.w == IntroPictures::SCREEN_WIDTH) {
-            EXPECT_TRUE(showsPrompt(fit, intro)) << "at scale 1 the prompt is not pixel-exact";
+            EXPECT_TRUE(showsPrompt(crop(shot, c.fit), intro)) << "at scale 1 the prompt is not pixel-exact";
         }
-        const Area prompt = fitted(intro.promptBox(), c.fit);
-        EXPECT_GE(closeShare(fit, expected, prompt), MOSTLY) << "the prompt is not readable where the fit puts it";
+        EXPECT_GE(fit.nearShare(shot, expected, PictureFit::NEAR, fit.fitted(intro.promptBox())), PictureFit::MOSTLY)
+            << "the prompt is not readable where the fit puts it";
 
         // Black around the picture on its monitor; the rest of the screen as it was.
         const Area monitor =
@@ -286,14 +230,14 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
                 XResizeWindow(display(run->server), gameWindow(run->server), c.resize->width, c.resize->height);
                 XSync(display(run->server), False);
             }
-            const Image again = scaled(picture, c.resize->fit.w, c.resize->fit.h);
+            const PictureFit refit(c.resize->fit);
+            const Image again = refit.scaled(picture);
             Image resized;
             EXPECT_TRUE(waitFor(
                 [&] {
                     resized = run->server.screenshot();
                     return (!c.resize->ofTheScreen || resized.width() == c.resize->width) &&
-                           closeShare(crop(resized, c.resize->fit), again, {0, 0, c.resize->fit.w, c.resize->fit.h}) >=
-                               MOSTLY;
+                           refit.nearShare(resized, again) >= PictureFit::MOSTLY;
                 },
                 10s))
                 << "the picture does not follow the " << (c.resize->ofTheScreen ? "screen" : "window") << " to "

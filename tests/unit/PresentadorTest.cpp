@@ -1,0 +1,95 @@
+// The presenting thread's hand-off: what is asked of it while it presents comes
+// together in the one present that follows, exposures united, and nothing is
+// presented before the window is first exposed.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+#include "Presentador.h"
+
+static bool operator==(const Rectangulo& a, const Rectangulo& b) {
+    return a.x == b.x && a.y == b.y && a.ancho == b.ancho && a.alto == b.alto;
+}
+
+static std::ostream& operator<<(std::ostream& out, const Rectangulo& r) {
+    return out << r.ancho << " x " << r.alto << " at (" << r.x << ", " << r.y << ")";
+}
+
+namespace {
+
+// The presents the thread made, each held until the test lets it end.
+struct Presents {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<Rectangulo> exposed;  // what each present was given, in order
+    size_t allowed = 0;               // how many may end
+
+    void waitUntilEntered(size_t count) {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return exposed.size() >= count; });
+    }
+    void clear() {
+        std::lock_guard<std::mutex> hold(lock);
+        exposed.clear();
+        allowed = 0;
+    }
+    void allow(size_t count) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            allowed = count;
+        }
+        changed.notify_all();
+    }
+} presents;
+
+void present(const Rectangulo& exposed) {
+    std::unique_lock<std::mutex> hold(presents.lock);
+    presents.exposed.push_back(exposed);
+    const size_t index = presents.exposed.size();
+    presents.changed.notify_all();
+    presents.changed.wait(hold, [&] { return presents.allowed >= index; });
+}
+
+TEST(Presentador, WhatIsAskedDuringAPresentComesTogetherInTheNextOne) {
+    presents.clear();
+    Presentador presentador(present);
+    ASSERT_TRUE(presentador.arrancar());
+    presentador.expuesta({0, 0, 1920, 1080});
+    presents.waitUntilEntered(1);
+
+    // While the first present is in the window system: drawings and two exposures.
+    presentador.pedir();
+    presentador.expuesta({100, 0, 10, 10});
+    presentador.pedir();
+    presentador.expuesta({0, 100, 20, 10});
+    presentador.pedir();
+    presents.allow(2);
+    presents.waitUntilEntered(2);
+    presents.allow(SIZE_MAX);
+    presentador.parar();
+
+    ASSERT_EQ(2U, presents.exposed.size()) << "the requests made during a present were not coalesced into one";
+    EXPECT_EQ((Rectangulo{0, 0, 1920, 1080}), presents.exposed[0]);
+    EXPECT_EQ((Rectangulo{0, 0, 110, 110}), presents.exposed[1]) << "the exposures were not united";
+    EXPECT_EQ(2, presentador.cifras().cuantas);
+}
+
+TEST(Presentador, NothingIsPresentedBeforeTheWindowIsFirstExposed) {
+    presents.clear();
+    Presentador presentador(present);
+    ASSERT_TRUE(presentador.arrancar());
+    presentador.pedir();
+    presentador.pedir();
+    presentador.expuesta({0, 0, 1024, 768});
+    presents.waitUntilEntered(1);
+    presents.allow(SIZE_MAX);
+    presentador.parar();
+    ASSERT_FALSE(presents.exposed.empty());
+    EXPECT_EQ((Rectangulo{0, 0, 1024, 768}), presents.exposed[0]) << "a present came before the exposure";
+}
+
+}  // namespace
