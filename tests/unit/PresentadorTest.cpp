@@ -3,6 +3,7 @@
 // presented before the window is first exposed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <mutex>
@@ -31,6 +32,11 @@ struct Presents {
     void waitUntilEntered(size_t count) {
         std::unique_lock<std::mutex> hold(lock);
         changed.wait(hold, [&] { return exposed.size() >= count; });
+    }
+    // Whether |count| presents began within |time|.
+    bool enteredWithin(size_t count, std::chrono::milliseconds time) {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, time, [&] { return exposed.size() >= count; });
     }
     void clear() {
         std::lock_guard<std::mutex> hold(lock);
@@ -83,13 +89,13 @@ TEST(Presentador, NothingIsPresentedBeforeTheWindowIsFirstExposed) {
     Presentador presentador(present);
     ASSERT_TRUE(presentador.arrancar());
     presentador.pedir();
-    presentador.pedir();
+    // Time for the thread to present, which it must not.
+    EXPECT_FALSE(presents.enteredWithin(1, std::chrono::milliseconds(100))) << "a present came before the exposure";
     presentador.expuesta({0, 0, 1024, 768});
     presents.waitUntilEntered(1);
     presents.allow(SIZE_MAX);
     presentador.parar();
-    ASSERT_FALSE(presents.exposed.empty());
-    EXPECT_EQ((Rectangulo{0, 0, 1024, 768}), presents.exposed[0]) << "a present came before the exposure";
+    EXPECT_EQ((Rectangulo{0, 0, 1024, 768}), presents.exposed[0]) << "the first present is not the exposure's";
 }
 
 }  // namespace
