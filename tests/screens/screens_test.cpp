@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -25,6 +26,7 @@
 #include "image.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "screen_recording.h"
 #include "window_manager.h"
 
 using namespace std::chrono_literals;
@@ -255,6 +257,125 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
         const ExitStatus status = run->game->wait(20s);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
     }
+}
+
+// |text| at |box| of an otherwise black screen.
+Image onBlack(const Image& text, const Area& box) {
+    Image screen(IntroPictures::SCREEN_WIDTH, IntroPictures::SCREEN_HEIGHT);
+    for (int y = 0; y < box.h; y++)
+        for (int x = 0; x < box.w; x++) screen.set(box.x + x, box.y + y, text.at(x, y));
+    return screen;
+}
+
+// |area| of the place grown by what the filter reaches beyond it, cut to the place.
+Area withFilterReach(const Area& area, const Area& place) {
+    const int x0 = std::max(0, area.x - 2), y0 = std::max(0, area.y - 2);
+    const int x1 = std::min(place.w, area.x + area.w + 2), y1 = std::min(place.h, area.y + area.h + 2);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The pixels of |part| of the place, outside |skipped|, that |now| shows lighter than |before|
+// (|way| 1) or darker (|way| -1) by more than a rounding's step.
+long goneThatWay(const Image& now, const Image& before, const Area& place, const Area& part, const Area& skipped,
+                 int way) {
+    long count = 0;
+    for (int y = part.y; y < part.y + part.h; y++)
+        for (int x = part.x; x < part.x + part.w; x++) {
+            const Rgb n = now.at(place.x + x, place.y + y), b = before.at(place.x + x, place.y + y);
+            if (!skipped.contains(x, y) && ((n.r - b.r) * way > 1 || (n.g - b.g) * way > 1 || (n.b - b.b) * way > 1))
+                count++;
+        }
+    return count;
+}
+
+// The pixels of the place outside |inner| where |now| differs from |mark|.
+long differingAround(const Image& now, const Image& mark, const Area& place, const Area& inner) {
+    long count = 0;
+    for (int y = 0; y < place.h; y++)
+        for (int x = 0; x < place.w; x++)
+            if (!inner.contains(x, y) && now.at(place.x + x, place.y + y) != mark.at(place.x + x, place.y + y)) count++;
+    return count;
+}
+
+// The whole intro on a screen where the picture is scaled, each phase's frames as caught by a recording
+// at the intro's capture rate: the four pictures that mark the phases, the datafile's pictures scaled
+// by the reference; between them nothing changes but what the phase draws, and each changes its way.
+TEST(Screens, EachPhaseOfTheIntroShowsScaledWhereTheFitPutsIt) {
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    XServer server(1440, 1080);
+    const PictureFit fit(server.width(), server.height());
+    const Area& place = fit.place();
+    GameRun game(server, {"", nullptr, {}, false});
+    ScreenRecording recording(server, INTRO_CAPTURE_INTERVAL);
+    game.start();
+    const auto deadline = std::chrono::steady_clock::now() + INTRO_TIMEOUT;
+    const auto showsPrompt = [&] {
+        const Image shot = recording.latest();
+        return shot.width() == server.width() && fit.showsPrompt(shot, intro);
+    };
+    bool prompt = false;
+    while (!(prompt = showsPrompt()) && game.process().running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    server.holdKey("Escape");
+    const ExitStatus status = game.wait(30s);
+    recording.stop();
+    ASSERT_TRUE(prompt) << "the intro never reached the prompt; " << describe(status);
+
+    // The marks, each the first frame after the one before that shows its picture.
+    const Image firstLogo = fit.scaled(intro.firstLogoScreen), assembled = fit.scaled(intro.assembledScreen),
+                caption = fit.scaled(onBlack(intro.caption, intro.captionBox()));
+    const Area captionBox = withFilterReach(fit.fitted(intro.captionBox()), place);
+    const std::pair<const char*, std::function<bool(const Image&)>> marks[] = {
+        {"the first logo alone", [&](const Image& s) { return fit.nearShare(s, firstLogo) >= PictureFit::MOSTLY; }},
+        {"the assembled logo", [&](const Image& s) { return fit.nearShare(s, assembled) >= PictureFit::MOSTLY; }},
+        {"the caption",
+         [&](const Image& s) { return fit.nearShare(s, caption, PictureFit::NEAR, captionBox) >= PictureFit::MOSTLY; }},
+        {"the prompt under the title", [&](const Image& s) { return fit.showsPrompt(s, intro); }},
+    };
+    std::vector<size_t> at;
+    for (const auto& [name, shows] : marks) {
+        size_t i = at.empty() ? 0 : at.back() + 1;
+        while (i < recording.size() && !shows(recording.frame(i))) i++;
+        ASSERT_LT(i, recording.size()) << "after the marks before it, no frame of " << recording.size() << " shows "
+                                       << name << " where the fit puts it, scaled smoothly";
+        at.push_back(i);
+    }
+
+    // Between two marks, what the phase draws on and how: the slide and the burn-out on the
+    // canvas, the burn-out only darkening it; the fade-in only lightening the screen, beside
+    // the caption that darkens behind the title.
+    struct Phase {
+        const char* name;
+        size_t from, to;
+        Area drawn;
+        int neverGoes;  // lighter (1), darker (-1), or either way (0)
+    };
+    const Area canvas = withFilterReach(fit.fitted(intro.canvas()), place);
+    const Phase phases[] = {
+        {"slide", at[0], at[1], canvas, 0},
+        {"burn-out", at[1], at[2], canvas, 1},
+        // Its first frame lays the title's first level over what the burn-out left: from there on.
+        {"fade-in", at[2] + 1, at[3], Area{0, 0, place.w, place.h}, -1},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        EXPECT_LT(phase.from + 1, phase.to) << "no frame of the phase was caught";
+        const Image mark = recording.frame(phase.from);
+        Image before = mark;
+        for (size_t i = phase.from + 1; i < phase.to; i++) {
+            const Image now = recording.frame(i);
+            EXPECT_EQ(0, differingAround(now, mark, place, phase.drawn))
+                << "frame " << i - phase.from << " changed outside where the phase draws";
+            if (phase.neverGoes != 0) {
+                const Area skipped = phase.neverGoes < 0 ? captionBox : Area{};
+                EXPECT_EQ(0, goneThatWay(now, before, place, phase.drawn, skipped, phase.neverGoes))
+                    << "pixels of frame " << i - phase.from << " went " << (phase.neverGoes > 0 ? "lighter" : "darker");
+            }
+            before = now;
+        }
+    }
+    EXPECT_EQ(0, fit.litAround(recording.frame(at[3]))) << "pixels around the picture that are not black";
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
 }
 
 std::string property(const XServer& server, Window window, const char* name, Atom type) {
