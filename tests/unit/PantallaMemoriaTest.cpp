@@ -10,19 +10,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
-#include <ostream>
 #include <thread>
 #include <vector>
 
 #include "PantallaMemoria.h"
-
-static bool operator==(const Rectangulo& a, const Rectangulo& b) {
-    return a.x == b.x && a.y == b.y && a.ancho == b.ancho && a.alto == b.alto;
-}
-
-static std::ostream& operator<<(std::ostream& out, const Rectangulo& r) {
-    return out << r.ancho << " x " << r.alto << " at (" << r.x << ", " << r.y << ")";
-}
+#include "rectangles.h"
 
 namespace {
 

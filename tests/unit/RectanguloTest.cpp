@@ -3,17 +3,8 @@
 // of each shape.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "Rectangulo.h"
-
-static bool operator==(const Rectangulo& a, const Rectangulo& b) {
-    return a.x == b.x && a.y == b.y && a.ancho == b.ancho && a.alto == b.alto;
-}
-
-static std::ostream& operator<<(std::ostream& out, const Rectangulo& r) {
-    return out << r.ancho << " x " << r.alto << " at (" << r.x << ", " << r.y << ")";
-}
+#include "rectangles.h"
 
 namespace {
 
