@@ -47,6 +47,8 @@ struct Resize {
     int width, height;
     Area fit;
     bool ofTheScreen = false;
+    // The screen's, made while another window covers the game's.
+    bool underAnotherWindow = false;
 };
 
 // A screen, the monitors that RandR lists on it (none: the screen is one), and
@@ -99,6 +101,8 @@ const std::vector<ScreenCase>& screenCases() {
          false, {}},
         {"ScreenShrinks", 1920, 1080, {}, {240, 0, 1440, 1080}, Resize{1280, 1024, {0, 32, 1280, 960}, true},
          RESIZABLE, false, {}},
+        {"ScreenGrowsUnderAnotherWindow", 1024, 768, {}, {0, 0, 1024, 768},
+         Resize{1920, 1080, {240, 0, 1440, 1080}, true, true}, RESIZABLE, false, {}},
     };
     // clang-format on
     return cases;
@@ -115,19 +119,39 @@ Display* display(const XServer& server) {
     return static_cast<Display*>(server.connection());
 }
 
-// Another window over the whole screen, mapped and gone: the server exposes everything under it.
-void exposeAgain(const XServer& server) {
+// An unmanaged window over |width| x |height| of the screen from its corner, in front of the rest.
+Window cover(const XServer& server, int width, int height) {
     Display* x = display(server);
     XSetWindowAttributes unmanaged{};
     unmanaged.override_redirect = True;
     unmanaged.background_pixel = WhitePixel(x, 0);
-    const Window cover = XCreateWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(server.width()),
-                                       static_cast<unsigned>(server.height()), 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &unmanaged);
-    XMapRaised(x, cover);
+    const Window window =
+        XCreateWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &unmanaged);
+    XMapRaised(x, window);
     XSync(x, False);
-    XDestroyWindow(x, cover);
-    XSync(x, False);
+    return window;
+}
+
+void uncover(const XServer& server, Window window) {
+    XDestroyWindow(display(server), window);
+    XSync(display(server), False);
+}
+
+// Another window over the whole screen, mapped and gone: the server exposes everything under it.
+void exposeAgain(const XServer& server) {
+    uncover(server, cover(server, server.width(), server.height()));
+}
+
+// Where |window| lies on the screen.
+Area geometry(const XServer& server, Window window) {
+    Display* x = display(server);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, window, &attributes)) return {};
+    int left, top;
+    Window child;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    return {left, top, attributes.width, attributes.height};
 }
 
 // The pixels of |area| where |a| and |b| differ.
@@ -226,7 +250,24 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
             << changed << " pixels of the picture change when it is shown whole again";
 
         if (c.resize) {
-            if (c.resize->ofTheScreen) {
+            if (c.resize->underAnotherWindow) {
+                // Nothing of the game's window is exposed under it: the game must follow the screen on its own.
+                const Window game = gameWindow(run->server);
+                const Window over =
+                    cover(run->server, std::max(c.width, c.resize->width), std::max(c.height, c.resize->height));
+                run->server.resizeScreen(c.resize->width, c.resize->height);
+                const Area whole{0, 0, c.resize->width, c.resize->height};
+                Area now{};
+                EXPECT_TRUE(waitFor(
+                    [&] {
+                        now = geometry(run->server, game);
+                        return now.x == whole.x && now.y == whole.y && now.w == whole.w && now.h == whole.h;
+                    },
+                    10s))
+                    << "under another window the game's window stays " << now.w << " x " << now.h << " at (" << now.x
+                    << ", " << now.y << ") on the screen made " << whole.w << " x " << whole.h;
+                uncover(run->server, over);
+            } else if (c.resize->ofTheScreen) {
                 run->server.resizeScreen(c.resize->width, c.resize->height);
             } else {
                 XResizeWindow(display(run->server), gameWindow(run->server), c.resize->width, c.resize->height);
