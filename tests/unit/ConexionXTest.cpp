@@ -7,6 +7,7 @@
 #include <allegro.h>
 
 #include <cstdlib>
+#include <iostream>
 
 #include "ConexionX.h"
 #include "x_server.h"
@@ -20,12 +21,17 @@ int countError(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
 }
 
+// What the game would tell before it ends: here, that the test fails so.
+void lost() {
+    std::cerr << "the game's handler took another connection's error for its own and ends the process\n";
+}
+
 TEST(ConexionX, AnErrorOfAnotherConnectionGoesToTheHandlerSetBefore) {
     const XServer server;
     setenv("DISPLAY", server.display().c_str(), 1);
     ASSERT_EQ(0, allegro_init()) << allegro_error;
     XSetErrorHandler(countError);
-    ConexionX::vigilar(nullptr);
+    ConexionX::vigilar(lost);
 
     Display* other = XOpenDisplay(server.display().c_str());
     ASSERT_NE(nullptr, other);
