@@ -2,8 +2,9 @@
 // binary on private X servers without a window manager (and under one that
 // learns of the full-screen state late): the picture where the fit puts it, the
 // 1:1 picture smoothly scaled, black around it, the prompt readable, the same
-// once shown whole again, Escape ending the run; the window that carries it;
-// and a game killed during the intro leaving the server as it was.
+// once shown whole again, Escape ending the run; every phase of the intro on a
+// scaled screen; the window that carries it; and a game killed during the intro
+// leaving the server as it was.
 #include <gtest/gtest.h>
 // After the test framework, whose names the X headers' macros (None) would replace.
 #include <X11/Xatom.h>
