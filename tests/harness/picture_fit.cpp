@@ -76,26 +76,26 @@ std::vector<std::pair<int, double>> samples(int from, int to) {
 
 }  // namespace
 
-Image PictureFit::scaled(const Image& picture) const {
-    const auto across = samples(picture.width(), place_.w);
-    const auto down = samples(picture.height(), place_.h);
+Image smoothlyScaled(const Image& picture, int width, int height) {
+    const auto across = samples(picture.width(), width);
+    const auto down = samples(picture.height(), height);
     // Across first, each component kept exact, then down.
-    std::vector<std::array<double, 3>> wide(static_cast<size_t>(place_.w) * picture.height());
+    std::vector<std::array<double, 3>> wide(static_cast<size_t>(width) * picture.height());
     for (int y = 0; y < picture.height(); y++)
-        for (int x = 0; x < place_.w; x++) {
+        for (int x = 0; x < width; x++) {
             const auto [first, weight] = across[x];
             const Rgb a = picture.at(first, y), b = picture.at(std::min(first + 1, picture.width() - 1), y);
-            wide[static_cast<size_t>(y) * place_.w + x] = {a.r + (b.r - a.r) * weight, a.g + (b.g - a.g) * weight,
-                                                           a.b + (b.b - a.b) * weight};
+            wide[static_cast<size_t>(y) * width + x] = {a.r + (b.r - a.r) * weight, a.g + (b.g - a.g) * weight,
+                                                        a.b + (b.b - a.b) * weight};
         }
-    Image result(place_.w, place_.h);
-    for (int y = 0; y < place_.h; y++) {
+    Image result(width, height);
+    for (int y = 0; y < height; y++) {
         const int first = down[y].first;
         const double weight = down[y].second;
         const int second = std::min(first + 1, picture.height() - 1);
-        for (int x = 0; x < place_.w; x++) {
-            const auto& a = wide[static_cast<size_t>(first) * place_.w + x];
-            const auto& b = wide[static_cast<size_t>(second) * place_.w + x];
+        for (int x = 0; x < width; x++) {
+            const auto& a = wide[static_cast<size_t>(first) * width + x];
+            const auto& b = wide[static_cast<size_t>(second) * width + x];
             const auto mix = [&](int c) { return static_cast<int>(std::lround(a[c] + (b[c] - a[c]) * weight)); };
             result.set(x, y, Rgb{mix(0), mix(1), mix(2)});
         }
@@ -103,16 +103,14 @@ Image PictureFit::scaled(const Image& picture) const {
     return result;
 }
 
-double PictureFit::nearShare(const Image& screen, const Image& expected, int tolerance) const {
-    long near = 0;
-    for (int y = 0; y < place_.h; y++)
-        for (int x = 0; x < place_.w; x++) {
-            const Rgb a = screen.at(place_.x + x, place_.y + y), b = expected.at(x, y);
-            if (std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-                std::abs(a.b - b.b) <= tolerance)
-                near++;
+double meanDifference(const Image& actual, const Image& expected) {
+    long sum = 0;
+    for (int y = 0; y < expected.height(); y++)
+        for (int x = 0; x < expected.width(); x++) {
+            const Rgb a = actual.at(x, y), b = expected.at(x, y);
+            sum += (a.r - b.r) + (a.g - b.g) + (a.b - b.b);
         }
-    return static_cast<double>(near) / (static_cast<double>(place_.w) * place_.h);
+    return static_cast<double>(sum) / (3.0 * expected.width() * expected.height());
 }
 
 PictureFit::PictureFit(int screenWidth, int screenHeight) {
@@ -123,12 +121,51 @@ PictureFit::PictureFit(int screenWidth, int screenHeight) {
     place_ = {(screenWidth - w) / 2, (screenHeight - h) / 2, w, h};
 }
 
+PictureFit::PictureFit(const Area& place) : place_(place) {
+}
+
+Image PictureFit::scaled(const Image& picture) const {
+    return smoothlyScaled(picture, place_.w, place_.h);
+}
+
+double PictureFit::nearShare(const Image& screen, const Image& expected, int tolerance) const {
+    return nearShare(screen, expected, tolerance, {0, 0, place_.w, place_.h});
+}
+
+double PictureFit::nearShare(const Image& screen, const Image& expected, int tolerance, const Area& part) const {
+    long near = 0;
+    for (int y = part.y; y < part.y + part.h; y++)
+        for (int x = part.x; x < part.x + part.w; x++) {
+            const Rgb a = screen.at(place_.x + x, place_.y + y), b = expected.at(x, y);
+            if (std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+                std::abs(a.b - b.b) <= tolerance)
+                near++;
+        }
+    return static_cast<double>(near) / (static_cast<double>(part.w) * part.h);
+}
+
+double PictureFit::acrossOf(double x) const {
+    return x * place_.w / IntroPictures::SCREEN_WIDTH;
+}
+
+double PictureFit::downOf(double y) const {
+    return y * place_.h / IntroPictures::SCREEN_HEIGHT;
+}
+
+Area PictureFit::fitted(const Area& area) const {
+    const int x0 = static_cast<int>(std::floor(acrossOf(area.x)));
+    const int y0 = static_cast<int>(std::floor(downOf(area.y)));
+    const int x1 = std::min(place_.w, static_cast<int>(std::ceil(acrossOf(area.x + area.w))));
+    const int y1 = std::min(place_.h, static_cast<int>(std::ceil(downOf(area.y + area.h))));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Image PictureFit::unfitted(const Image& screen) const {
     Image picture(IntroPictures::SCREEN_WIDTH, IntroPictures::SCREEN_HEIGHT);
     for (int y = 0; y < picture.height(); y++)
         for (int x = 0; x < picture.width(); x++) {
-            const int sx = place_.x + (2 * x + 1) * place_.w / (2 * picture.width());
-            const int sy = place_.y + (2 * y + 1) * place_.h / (2 * picture.height());
+            const int sx = place_.x + static_cast<int>(acrossOf(x + 0.5));
+            const int sy = place_.y + static_cast<int>(downOf(y + 0.5));
             picture.set(x, y, screen.at(sx, sy));
         }
     return picture;

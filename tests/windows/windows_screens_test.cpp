@@ -31,10 +31,9 @@ const std::vector<ScreenSize> SCREENS = {
     {"Own", 1024, 768}, {"FullHd", 1920, 1080}, {"Hd", 1280, 720}, {"Wxga", 1280, 800}, {"Uhd", 3840, 2160},
 };
 
-// Scaled to 8 bits of weight, twice, where the reference computes exactly: a component may
-// differ by a few steps, by more where neighbours differ much.
-constexpr int NEAR = 8;
-constexpr double MOSTLY = 0.998;
+// The harness's tolerances for a smooth filter against its reference.
+constexpr int NEAR = PictureFit::NEAR;
+constexpr double MOSTLY = PictureFit::MOSTLY;
 
 struct ScreenRun {
     explicit ScreenRun(const ScreenSize& size) : screen(size), server(size.width, size.height), game(server) {}
