@@ -19,7 +19,7 @@ struct Presents {
     std::mutex lock;
     std::condition_variable changed;
     std::vector<PantallaRectangulo> exposed;  // what each present was given, in order
-    size_t allowed = 0;               // how many may end
+    size_t allowed = 0;                       // how many may end
 
     void waitUntilEntered(size_t count) {
         std::unique_lock<std::mutex> hold(lock);

@@ -10,8 +10,8 @@ namespace {
 
 struct Fit {
     const char* name;
-    int width, height;  // of the window, which covers the monitor
-    PantallaRectangulo fit;     // where the 1024 x 768 picture lies in it
+    int width, height;       // of the window, which covers the monitor
+    PantallaRectangulo fit;  // where the 1024 x 768 picture lies in it
 };
 
 // The screens rows' monitors and where they see the picture, each relative to its monitor.
@@ -54,7 +54,8 @@ TEST(PantallaRectangulo, TheUnionIsTheSmallestRectangleThatHoldsBoth) {
 }
 
 TEST(PantallaRectangulo, TheCutIsWhatBothCover) {
-    EXPECT_EQ((PantallaRectangulo{240, 10, 1440, 20}), (PantallaRectangulo{0, 10, 1920, 20}.cortado({240, 0, 1440, 1080})));
+    EXPECT_EQ((PantallaRectangulo{240, 10, 1440, 20}),
+              (PantallaRectangulo{0, 10, 1920, 20}.cortado({240, 0, 1440, 1080})));
     EXPECT_TRUE((PantallaRectangulo{0, 0, 10, 10}.cortado({20, 20, 5, 5})).vacio());
 }
 
