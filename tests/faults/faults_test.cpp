@@ -24,6 +24,7 @@
 #include "datafile_bytes.h"
 #include "game_run.h"
 #include "intro_phases.h"
+#include "screen_wait.h"
 #include "trace_line.h"
 #include "velmorandia_dat.h"
 
@@ -308,11 +309,6 @@ void limitVirtualMemory(pid_t pid, rlim_t bytes) {
     if (prlimit(pid, RLIMIT_AS, &limit, nullptr) != 0) throw std::runtime_error("prlimit");
 }
 
-// The constructor has run once anything but black is on the screen: the first logo.
-bool firstLogoShown(const XServer& server) {
-    return server.screenshot().count(0, 0, 1024, 768, [](Rgb c) { return !isBlack(c); }) > 0;
-}
-
 Preparation largePicture(size_t object) {
     return damaged([object](DatafileBytes& d) { withPicture(d, object, LARGE_SIDE, LARGE_SIDE); });
 }
@@ -323,7 +319,9 @@ rlim_t memoryAtTheFirstLogo(const XServer& server, Preparation prepare, Process:
     std::string logBefore;
     environment["MALLOC_ARENA_MAX"] = "1";
     GameRun measured(server, withEarlierLog(prepare, logBefore, environment));
-    if (!waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT)) throw std::runtime_error("no first logo");
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const ::testing::AssertionResult shown = waitToSee(server, measured, firstLogoMark(intro), INTRO_TIMEOUT);
+    if (!shown) throw std::runtime_error(shown.message());
     return virtualMemory(measured.process().pid());
 }
 
@@ -377,7 +375,8 @@ void titleOutOfMemory(rlim_t room, const std::string& cause) {
     std::string logBefore;
     GameRun game(server, withEarlierLog(largePicture(TITULO_BMP), logBefore,
                                         {{"LD_PRELOAD", LIBRARY_LEDGER}, {"LIBRARY_LEDGER", "ledger.txt"}}));
-    ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    ASSERT_TRUE(waitToSee(server, game, firstLogoMark(intro), INTRO_TIMEOUT));
     const pid_t pid = game.process().pid();
     limitVirtualMemory(pid, virtualMemory(pid) + room);
     expectErrorEnd(game, server, logBefore, cause);
@@ -469,8 +468,7 @@ TEST_P(GoingOn, ThePresentationPlaysToThePromptAndEscapeEndsIt) {
     std::string logBefore;
     GameRun game(server, withEarlierLog(c.prepare, logBefore, c.environment));
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
-    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
-        << "no prompt; standard output: " << game.standardOutput();
+    ASSERT_TRUE(waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT));
 
     server.pressKey("Escape");
     const ExitStatus status = game.wait(std::chrono::seconds(10));
@@ -508,13 +506,13 @@ std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
 
 // Waits for |moment|: the first logo; the fade-in, once the caption that
 // stands before it has begun to darken; the prompt.
-bool reach(const XServer& server, Moment moment) {
-    if (moment == Moment::FirstLogo) return waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT);
+::testing::AssertionResult reach(const XServer& server, GameRun& game, Moment moment) {
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
-    if (moment == Moment::Prompt)
-        return waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT);
-    auto captionShown = [&] { return showsCaption(server.screenshot(), intro); };
-    return waitFor(captionShown, INTRO_TIMEOUT) && waitFor([&] { return !captionShown(); }, 10s);
+    if (moment == Moment::FirstLogo) return waitToSee(server, game, firstLogoMark(intro), INTRO_TIMEOUT);
+    if (moment == Moment::Prompt) return waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT);
+    const ScreenMark caption = captionMark(intro);
+    ::testing::AssertionResult shown = waitToSee(server, game, caption, INTRO_TIMEOUT);
+    return shown ? waitToSee(server, game, caption.gone(), 10s) : shown;
 }
 
 // The threads of |pid| that do not block |signal|, which the kernel may hand it to.
@@ -538,7 +536,7 @@ TEST_P(Interrupted, EndsByTheSignalAfterTheLibraryHasShutDown) {
     XServer server;
     std::string logBefore;
     GameRun game(server, withEarlierLog(nullptr, logBefore));
-    ASSERT_TRUE(reach(server, c.moment));
+    ASSERT_TRUE(reach(server, game, c.moment));
     // Only the main thread's waits end at a signal.
     EXPECT_EQ(std::vector<std::string>{std::to_string(game.process().pid())},
               threadsTaking(game.process().pid(), c.signal))
@@ -611,7 +609,7 @@ TEST_P(InterruptedOnAStoppedDisplay, EndsByTheSignalWithinAboutASecond) {
     XServer server;
     std::string logBefore;
     GameRun game(server, withEarlierLog(nullptr, logBefore));
-    ASSERT_TRUE(reach(server, c.moment));
+    ASSERT_TRUE(reach(server, game, c.moment));
     server.pause();
     game.process().signal(c.signal);
     const auto deadline = std::chrono::steady_clock::now() + BLOCKED_SIGNAL_BOUND;
@@ -678,7 +676,7 @@ TEST_P(DisplayLost, EndsWithinTwoSecondsWithTheLogKept) {
     XServer server;
     std::string logBefore;
     GameRun game(server, withEarlierLog(nullptr, logBefore));
-    ASSERT_TRUE(reach(server, c.moment));
+    ASSERT_TRUE(reach(server, game, c.moment));
     if (c.terminated) game.process().signal(SIGTERM);
     if (c.loss == Loss::Window) {
         const std::string window = server.findWindows("Velmorandia");
@@ -752,8 +750,7 @@ TEST_P(ClosedDescriptors, TheRunGoesAsWithThemOpen) {
     GameRun game(server, withEarlierLog(startedWith(c), logBefore));
     if (c.missingFile == "inicio.wav") {
         const IntroPictures intro(VELMORANDIA_RUN_DIR);
-        ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
-            << "no prompt; standard error: " << game.standardError();
+        ASSERT_TRUE(waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT));
         expectStandardDescriptorsKept(game);
         server.pressKey("Escape");
         const ExitStatus status = game.wait(std::chrono::seconds(10));
