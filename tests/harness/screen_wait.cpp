@@ -6,6 +6,12 @@
 #include <optional>
 #include <thread>
 
+WatchedGame::WatchedGame(Process& launch, const std::string& outputPath, const std::string& errorPath)
+    : process(launch),
+      output([outputPath] { return readFile(outputPath); }),
+      error([errorPath] { return readFile(errorPath); }) {
+}
+
 namespace {
 // Where the files of a failed wait are kept, empty when they are not asked for.
 std::string keptDirectory() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "game_run.h"
 #include "process.h"
 #include "screen_mark.h"
 #include "x_server.h"
@@ -18,6 +19,8 @@ struct WatchedGame {
         : process(game.process()),
           output([&game] { return game.standardOutput(); }),
           error([&game] { return game.standardError(); }) {}
+    // A launch of the game's that writes its standard output and error to these files.
+    WatchedGame(Process& launch, const std::string& outputPath, const std::string& errorPath);
 
     Process& process;
     std::function<std::string()> output, error;
