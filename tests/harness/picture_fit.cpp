@@ -35,8 +35,9 @@ bool titleInPlace(const Image& picture, const IntroPictures& intro) {
 // The brightest and the darkest pixel of |picture| up to |reach| from (x, y).
 std::pair<int, int> brightnessAround(const Image& picture, int x, int y, int reach) {
     int brightest = 0, darkest = 255;
-    for (int ny = std::max(0, y - reach); ny <= std::min(picture.height() - 1, y + reach); ny++)
-        for (int nx = std::max(0, x - reach); nx <= std::min(picture.width() - 1, x + reach); nx++) {
+    const Area& held = picture.area();
+    for (int ny = std::max(held.y, y - reach); ny <= std::min(held.y + held.h - 1, y + reach); ny++)
+        for (int nx = std::max(held.x, x - reach); nx <= std::min(held.x + held.w - 1, x + reach); nx++) {
             const int value = brightness(picture.at(nx, ny));
             brightest = std::max(brightest, value);
             darkest = std::min(darkest, value);
@@ -160,15 +161,24 @@ Area PictureFit::fitted(const Area& area) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Image PictureFit::unfitted(const Image& screen) const {
-    Image picture(IntroPictures::SCREEN_WIDTH, IntroPictures::SCREEN_HEIGHT);
-    for (int y = 0; y < picture.height(); y++)
-        for (int x = 0; x < picture.width(); x++) {
-            const int sx = place_.x + static_cast<int>(acrossOf(x + 0.5));
-            const int sy = place_.y + static_cast<int>(downOf(y + 0.5));
-            picture.set(x, y, screen.at(sx, sy));
-        }
+int PictureFit::sampledX(int x) const {
+    return place_.x + static_cast<int>(acrossOf(x + 0.5));
+}
+
+int PictureFit::sampledY(int y) const {
+    return place_.y + static_cast<int>(downOf(y + 0.5));
+}
+
+Image PictureFit::unfitted(const Image& screen, const Area& part) const {
+    Image picture(part);
+    for (int y = part.y; y < part.y + part.h; y++)
+        for (int x = part.x; x < part.x + part.w; x++) picture.set(x, y, screen.at(sampledX(x), sampledY(y)));
     return picture;
+}
+
+Area PictureFit::onScreen(const Area& part) const {
+    const int left = sampledX(part.x), top = sampledY(part.y);
+    return {left, top, sampledX(part.x + part.w - 1) - left + 1, sampledY(part.y + part.h - 1) - top + 1};
 }
 
 long PictureFit::litAround(const Image& screen) const {
@@ -180,7 +190,25 @@ long PictureFit::litAround(const Image& screen) const {
     return lit;
 }
 
+namespace {
+// What titleInPlace and promptReadable read of the picture: the title and the prompt, with
+// the reach around them, within the screen.
+Area promptRegion(const IntroPictures& intro) {
+    const Area title = intro.titleArea(), prompt = intro.promptBox();
+    const int left = std::max(0, std::min(title.x, prompt.x) - REACH);
+    const int top = std::max(0, std::min(title.y, prompt.y) - REACH);
+    const int right = std::min(IntroPictures::SCREEN_WIDTH, std::max(title.x + title.w, prompt.x + prompt.w) + REACH);
+    const int bottom = std::min(IntroPictures::SCREEN_HEIGHT, std::max(title.y + title.h, prompt.y + prompt.h) + REACH);
+    return {left, top, right - left, bottom - top};
+}
+}  // namespace
+
 bool PictureFit::showsPrompt(const Image& screen, const IntroPictures& intro) const {
-    const Image picture = unfitted(screen);
+    const Image picture = unfitted(screen, promptRegion(intro));
     return titleInPlace(picture, intro) && promptReadable(picture, intro);
+}
+
+ScreenMark PictureFit::promptMark(const IntroPictures& intro) const {
+    return {"the prompt under the title where the fit puts them", onScreen(promptRegion(intro)),
+            [this, &intro](const Image& part) { return showsPrompt(part, intro); }};
 }

@@ -3,6 +3,7 @@
 
 #include "image.h"
 #include "intro_pictures.h"
+#include "screen_mark.h"
 
 // |picture| at |width| x |height| as a smooth filter should scale it: bilinear between
 // pixel centres, the edges repeated, each component computed exactly and rounded once.
@@ -44,19 +45,26 @@ public:
     // |area| of the 1024 x 768 picture where the fit puts it in the place, rounded outwards.
     Area fitted(const Area& area) const;
     // The place on |screen| brought back to 1024 x 768, each pixel sampled at the middle of
-    // where the scale puts it.
-    Image unfitted(const Image& screen) const;
+    // where the scale puts it; |part| of the picture alone, where |screen| holds only its grab.
+    Image unfitted(const Image& screen, const Area& part = IntroPictures::screen()) const;
+    // The rectangle of the screen that |part| of the picture is sampled from.
+    Area onScreen(const Area& part) const;
     // Pixels of |screen| around the place that are not black; the one row or column at
     // each edge of the place that a smooth filter may blend is left out.
     long litAround(const Image& screen) const;
     // Whether |screen| shows the prompt under the faded-in title, where the fit puts them:
     // the title's full-colour pixels in place, the prompt's letters light on dark.
     bool showsPrompt(const Image& screen, const IntroPictures& intro) const;
+    // The same as a wait's mark: only the screen under the title and the prompt is grabbed.
+    ScreenMark promptMark(const IntroPictures& intro) const;
 
 private:
     // Where a column or row of the picture, or a fraction of one, falls in the place.
     double acrossOf(double x) const;
     double downOf(double y) const;
+    // The screen's column and row that a pixel of the picture is sampled at.
+    int sampledX(int x) const;
+    int sampledY(int y) const;
 
     Area place_;
 };

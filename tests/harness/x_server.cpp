@@ -158,22 +158,30 @@ Image XServer::screenshot() const {
 }
 
 Image XServer::screenshot(unsigned long window) const {
-    Display* x = static_cast<Display*>(connection_);
     XWindowAttributes attributes;
-    XGetWindowAttributes(x, window, &attributes);
-    XImage* grab = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!grab) throw std::runtime_error("cannot read window " + std::to_string(window));
+    XGetWindowAttributes(static_cast<Display*>(connection_), window, &attributes);
+    return grab(window, {0, 0, attributes.width, attributes.height});
+}
+
+Image XServer::screenshot(const Area& area) const {
+    return grab(DefaultRootWindow(static_cast<Display*>(connection_)), area);
+}
+
+Image XServer::grab(unsigned long drawable, const Area& area) const {
+    Display* x = static_cast<Display*>(connection_);
+    XImage* grab = XGetImage(x, drawable, area.x, area.y, area.w, area.h, AllPlanes, ZPixmap);
+    if (!grab) throw std::runtime_error("cannot read drawable " + std::to_string(drawable));
     // Depth 24 comes as 32-bit pixels, read straight from the data rather than one call a pixel.
     const bool direct = grab->bits_per_pixel == 32 && grab->byte_order == LSBFirst && grab->red_mask == 0xff0000 &&
                         grab->green_mask == 0xff00 && grab->blue_mask == 0xff;
-    Image image(attributes.width, attributes.height);
-    for (int y = 0; y < attributes.height; y++) {
+    Image image(area);
+    for (int y = 0; y < area.h; y++) {
         const auto* row =
             reinterpret_cast<const uint32_t*>(grab->data + static_cast<ptrdiff_t>(y) * grab->bytes_per_line);
-        for (int x0 = 0; x0 < attributes.width; x0++) {
+        for (int x0 = 0; x0 < area.w; x0++) {
             const unsigned long p = direct ? row[x0] : XGetPixel(grab, x0, y);
             image.set(
-                x0, y,
+                area.x + x0, area.y + y,
                 Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)});
         }
     }

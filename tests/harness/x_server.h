@@ -41,6 +41,8 @@ public:
     Image screenshot() const;
     // What a mapped window holds, as its client drew it, whatever covers it on the screen.
     Image screenshot(unsigned long window) const;
+    // |area| of the screen alone, in the screen's coordinates: what a wait reads at each poll.
+    Image screenshot(const Area& area) const;
     // Holds the key down for a moment: the program reads the key state only.
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
     void pressKey(const std::string& keysym) const;
@@ -96,6 +98,7 @@ private:
     void connect();
     void signalServer(int number) const;
     void xdotool(const std::string& arguments) const;
+    Image grab(unsigned long drawable, const Area& area) const;
 
     pid_t pid_ = -1;
     std::string display_;

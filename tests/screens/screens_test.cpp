@@ -28,6 +28,7 @@
 #include "intro_phases.h"
 #include "picture_fit.h"
 #include "screen_recording.h"
+#include "screen_wait.h"
 #include "window_manager.h"
 
 using namespace std::chrono_literals;
@@ -203,7 +204,7 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
     for (const ScreenCase& c : screenCases()) runs.push_back(std::make_unique<ScreenRun>(c));
 
     XServer& own = runs.front()->server;
-    ASSERT_TRUE(waitFor([&] { return showsPrompt(own.screenshot(), intro); }, INTRO_TIMEOUT))
+    ASSERT_TRUE(waitToSee(own, *runs.front()->game, promptMark(intro), INTRO_TIMEOUT))
         << "no prompt on the picture's own screen size";
     const Image picture = own.screenshot();
     EXPECT_EQ(0, fullColourTitle(picture, intro).wrong) << "at 1:1 the title is not the datafile's, pixel for pixel";

@@ -14,6 +14,7 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "screen_wait.h"
 #include "window_manager.h"
 #include "wine_run.h"
 
@@ -50,7 +51,7 @@ TEST(WindowsScreens, ThePictureFillsTheMonitorWithItsShapeKept) {
     for (const auto& run : runs) run->game.start();
 
     XServer& own = runs.front()->server;
-    ASSERT_TRUE(waitFor([&] { return showsPrompt(own.screenshot(), intro); }, INTRO_TIMEOUT))
+    ASSERT_TRUE(waitToSee(own, runs.front()->game, promptMark(intro), INTRO_TIMEOUT))
         << "no prompt, pixel for pixel, on the picture's own screen size";
     const Image picture = own.screenshot();
     EXPECT_EQ(0, fullColourTitle(picture, intro).wrong) << "at 1:1 the title is not the datafile's, pixel for pixel";
