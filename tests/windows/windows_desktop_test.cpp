@@ -2,8 +2,8 @@
 // xterm that has the focus when the game starts from it. The keyboard taken at
 // the start, Alt+Tab away and back and a minimised game restored with the
 // picture whole, Alt+F4 ending it, a second launch bringing the game to the
-// front, two launches at once giving one game. And the manifest, and the
-// picture of a prefix set to 144 dpi.
+// front, two launches at once giving one game; the rows of the table share one
+// desktop. And the manifest, and the picture of a prefix set to 144 dpi.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,13 +26,21 @@ namespace windows = desktop_windows;
 
 namespace {
 
-// Openbox on a server of the picture's own size, an xterm in front, and the game under a Wine of its own.
-struct Desktop {
-    Desktop() : windowManager(server, {"openbox"}), terminal(server), game(server) {}
+// Openbox on a server of the picture's own size and an xterm in front: the desktop a player starts the game from.
+struct Session {
+    Session() : windowManager(server, {"openbox"}), terminal(server) {}
 
     XServer server;
     WindowManager windowManager;
     Terminal terminal;
+};
+
+// The game under a Wine of its own on a session's desktop.
+struct Desktop {
+    explicit Desktop(Session& session) : server(session.server), windowManager(session.windowManager), game(server) {}
+
+    const XServer& server;
+    WindowManager& windowManager;
     WineRun game;
     unsigned long xterm = 0, window = 0;
     const IntroPictures intro{VELMORANDIA_WINDOWS_RUN_DIR};
@@ -200,11 +208,31 @@ std::ostream& operator<<(std::ostream& out, const DesktopCase& c) {
     return out << c.name;
 }
 
-class WindowsOnADesktop : public testing::TestWithParam<DesktopCase> {};
+// The rows share one desktop, each leaving it as it found it: the game gone, the xterm active. ctest runs
+// the table in shards, a desktop each.
+class WindowsOnADesktop : public testing::TestWithParam<DesktopCase> {
+protected:
+    static void SetUpTestSuite() {
+        session_ = std::make_unique<Session>();
+        xterm_ = wine_desktop::firstManaged(session_->server);
+    }
+    static void TearDownTestSuite() { session_.reset(); }
+
+    void TearDown() override {
+        const XServer& server = session_->server;
+        EXPECT_TRUE(waitFor([&] { return wine_desktop::gameWindows(server).empty(); }, 10s))
+            << "the game's window outlived the game";
+        if (windows::active(server) != xterm_)
+            Process::run(server.clientEnvironment() + "xdotool windowactivate " + windows::hex(xterm_));
+    }
+
+    static inline std::unique_ptr<Session> session_;
+    static inline unsigned long xterm_ = 0;
+};
 
 TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsWith0) {
-    Desktop d;
-    d.xterm = wine_desktop::firstManaged(d.server);
+    Desktop d(*session_);
+    d.xterm = xterm_;
     ASSERT_NE(0u, d.xterm) << "the xterm is not managed";
     ASSERT_TRUE(d.active(d.xterm));
 
@@ -285,7 +313,8 @@ TEST(WindowsManifest, DeclaresPerMonitorDpiAwarenessAndEveryWindowsFromVistaTo11
 
 // Double-clicks that come together: one game plays, the other launch ends with the line and 0.
 TEST(WindowsOneGame, TwoLaunchesAtOnceGiveOneGame) {
-    Desktop d;
+    Session session;
+    Desktop d(session);
     std::vector<std::unique_ptr<Process>> launches;
     for (const char* name : {"first", "second"}) launches.push_back(d.launch(name));
 
