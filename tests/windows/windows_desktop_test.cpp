@@ -6,9 +6,15 @@
 // desktop. And the manifest, and the picture of a prefix set to 144 dpi.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "desktop_windows.h"
@@ -25,6 +31,10 @@ using namespace std::chrono_literals;
 namespace windows = desktop_windows;
 
 namespace {
+
+// How long a busy window manager leaves a request waiting: well within the second that a launch watches
+// the window it restored.
+constexpr auto BUSY_FOR = 200ms;
 
 // Openbox on a server of the picture's own size and an xterm in front: the desktop a player starts the game from.
 struct Session {
@@ -58,6 +68,20 @@ struct Desktop {
     }
 
     void altTab() const { server.holdWith("alt", "Tab"); }
+    bool minimiseAsked(Process& launch) const;
+
+    // The game's window over the whole screen, its one monitor, within a few seconds.
+    bool coversTheScreen() const {
+        int x = -1, y = -1, width = 0, height = 0;
+        const bool covers = waitFor(
+            [&] {
+                return server.windowGeometry(windows::hex(window), x, y, width, height) && x == 0 && y == 0 &&
+                       width == server.width() && height == server.height();
+            },
+            10s);
+        if (!covers) ADD_FAILURE() << width << " x " << height << " at (" << x << ", " << y << ")";
+        return covers;
+    }
 
     void waitForFirstLogo() const {
         ASSERT_TRUE(waitFor([&] { return server.screenshot().contains(intro.firstLogoScreen, 0, 0); }, INTRO_TIMEOUT))
@@ -106,8 +130,17 @@ struct Desktop {
     }
 
     // A second launch ends at once with the information line and 0, having brought the game to the front.
-    void launchAgain() {
+    // With |busyWindowManager| the window manager handles the launch's minimise only after its restore, as
+    // a loaded one does: it is stopped from the launch until a moment after the minimise is asked.
+    void launchAgain(bool busyWindowManager = false) {
+        if (busyWindowManager) windowManager.signal(SIGSTOP);
         const auto again = launch("again");
+        if (busyWindowManager) {
+            const bool asked = minimiseAsked(*again);
+            std::this_thread::sleep_for(BUSY_FOR);
+            windowManager.signal(SIGCONT);
+            ASSERT_TRUE(asked) << "the second launch never asked for the game's minimise";
+        }
         const ExitStatus status = again->wait(30s);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
         EXPECT_NE(std::string::npos, readFile(game.prefix().path("again.out")).find(second_launch_lines::BROUGHT))
@@ -118,6 +151,31 @@ struct Desktop {
         EXPECT_EQ(1u, wine_desktop::gameWindows(server).size()) << "more than one game";
     }
 };
+
+// Whether a client asks the window manager to minimise a window (WM_CHANGE_STATE to IconicState, sent to
+// the root) before |launch| ends, within 30 s.
+bool Desktop::minimiseAsked(Process& launch) const {
+    Display* display = static_cast<Display*>(server.connection());
+    const Window root = DefaultRootWindow(display);
+    const Atom changeState = XInternAtom(display, "WM_CHANGE_STATE", False);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    bool asked = false;
+    waitFor(
+        [&] {
+            while (!asked && XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                asked = event.type == ClientMessage && event.xclient.message_type == changeState &&
+                        event.xclient.data.l[0] == IconicState;
+            }
+            return asked || !launch.running();
+        },
+        30s);
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, True);
+    return asked;
+}
 
 // The desktop's close; the game ends at once, whatever it is showing.
 void expectEndedAtOnce(WineRun& game, const char* by) {
@@ -175,6 +233,14 @@ const DesktopCase CASES[] = {
          ASSERT_TRUE(d.active(d.xterm)) << "Alt+Tab did not reach the xterm";
          d.launchAgain();
          d.expectPromptWhole("brought to the front");
+     }},
+    {"SecondLaunchWhileTheWindowManagerIsBusy", "",
+     [](Desktop& d) {
+         d.waitForPrompt();
+         d.altTab();
+         ASSERT_TRUE(d.active(d.xterm)) << "Alt+Tab did not reach the xterm";
+         d.launchAgain(true);
+         d.expectPromptWhole("brought to the front past a busy window manager");
      }},
     {"AltF4DuringTheIntro", "",
      [](Desktop& d) {
@@ -245,6 +311,7 @@ TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsWith0) {
     ASSERT_TRUE(d.active(d.window)) << "the game did not take the keyboard from the xterm: active "
                                     << windows::hex(windows::active(d.server)) << ", focus "
                                     << windows::hex(d.server.focusedWindow());
+    EXPECT_TRUE(d.coversTheScreen()) << "the game's window is not over the whole monitor";
 
     GetParam().play(d);
     if (d.game.process().running()) {
@@ -272,6 +339,63 @@ TEST(WindowsClose, AltF4WithoutAWindowManagerEndsTheGameWith0) {
     expectEndedAtOnce(game, "Alt+F4");
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
+}
+
+// A taskbar along the bottom of the screen: a dock that reserves its rows of the work area.
+class Panel {
+public:
+    Panel(const XServer& server, int height) : display_(static_cast<Display*>(server.connection())) {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, server.height() - height,
+                                      static_cast<unsigned>(server.width()), static_cast<unsigned>(height), 0, 0,
+                                      WhitePixel(display_, DefaultScreen(display_)));
+        const Atom dock = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+        // Left, right, top, bottom; then the start and end of each along its edge.
+        const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, server.width() - 1};
+        XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+        XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+    }
+    ~Panel() {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+private:
+    Display* display_;
+    Window window_;
+};
+
+// A desktop's taskbar leaves the monitor's work area short of it: the game covers the whole monitor
+// all the same, the taskbar under it, and shows the picture of a monitor of that size.
+TEST(WindowsPanel, TheGameCoversTheTaskbarAndShowsThePictureOfTheWholeMonitor) {
+    Session session;
+    const Panel panel(session.server, 40);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return session.server.properties("", "_NET_WORKAREA").find(std::to_string(session.server.height() - 40)) !=
+                   std::string::npos;
+        },
+        10s))
+        << "the window manager leaves no room for the panel: " << session.server.properties("", "_NET_WORKAREA");
+    Desktop d(session);
+    d.game.start();
+    ASSERT_TRUE(
+        waitFor([&] { return !d.game.process().running() || !wine_desktop::gameWindows(d.server).empty(); }, 60s))
+        << "no managed window of the game; " << d.game.standardOutput();
+    d.window = wine_desktop::gameWindows(d.server).front();
+    EXPECT_TRUE(d.coversTheScreen()) << "the game's window leaves the taskbar out";
+    d.waitForPrompt();
+    d.expectPromptWhole("with a taskbar on the desktop");
+    d.server.tapKey("Escape");
+    const ExitStatus status = d.game.wait(30s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << d.game.standardOutput();
 }
 
 // What the system reads of the manifest, by each element's namespace as it reads them.

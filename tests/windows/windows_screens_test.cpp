@@ -84,13 +84,14 @@ TEST(WindowsScreens, ThePictureFillsTheMonitorWithItsShapeKept) {
         const bool shown = waitFor(
             [&] {
                 shot = run->server.screenshot();
-                return fit.nearShare(shot, expected, NEAR) >= MOSTLY;
+                return fit.nearShare(shot, expected, NEAR) >= MOSTLY && firstFarRow(fit, shot, expected) == -1;
             },
             60s);
         const Area& place = fit.place();
         EXPECT_TRUE(shown) << "the picture at the prompt is not where the fit puts it, " << place.w << " x " << place.h
                            << " at (" << place.x << ", " << place.y
-                           << "), scaled smoothly: " << fit.nearShare(shot, expected, NEAR) << " of its pixels near";
+                           << "), scaled smoothly: " << fit.nearShare(shot, expected, NEAR)
+                           << " of its pixels near, row " << firstFarRow(fit, shot, expected) << " far";
         EXPECT_TRUE(fit.showsPrompt(shot, intro)) << "the prompt is not readable where the fit puts it";
         EXPECT_EQ(0, fit.litAround(shot)) << "pixels around the picture that are not black";
 
@@ -126,6 +127,7 @@ TEST(WindowsScreens, RestoredFromTheTaskbarTheWholePictureComesBackWithTheIntroG
     ASSERT_TRUE(waitFor([&] { return !clock.process().running() || showsPrompt(picture = own.screenshot(), intro); },
                         INTRO_TIMEOUT))
         << "the run at the picture's own size shows no prompt; " << clock.standardOutput();
+    EXPECT_EQ(0, fullColourTitle(picture, intro).wrong) << "at 1:1 the title is not the datafile's, pixel for pixel";
     EXPECT_TRUE(game.process().running()) << "the game ended while minimised; " << game.standardOutput();
     xdotool("windowactivate " + window);
     const PictureFit fit(server.width(), server.height());
@@ -194,12 +196,15 @@ TEST(WindowsScreens, EachPhaseOfTheIntroShowsScaledWhereTheFitPutsIt) {
         SCOPED_TRACE(phase.name);
         const Image scaled = fit.scaled(phase.picture);
         Image shot, expected;
-        const bool shown = waitFor(
+        bool shown = false;
+        // Until the phase shows, or the intro is past it.
+        waitFor(
             [&] {
                 if (!game.process().running()) return true;
                 shot = server.screenshot();
                 expected = withFreeArea(fit, scaled, shot, phase.free);
-                return fit.nearShare(shot, expected, NEAR) >= MOSTLY && firstFarRow(fit, shot, expected) == -1;
+                shown = fit.nearShare(shot, expected, NEAR) >= MOSTLY && firstFarRow(fit, shot, expected) == -1;
+                return shown || fit.showsPrompt(shot, intro);
             },
             INTRO_TIMEOUT);
         shot.savePpm(game.gamePath("phase.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
