@@ -314,6 +314,8 @@ TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsWith0) {
     EXPECT_TRUE(d.coversTheScreen()) << "the game's window is not over the whole monitor";
 
     GetParam().play(d);
+    // A row that failed has said why; the game it left may never reach the prompt.
+    if (HasFailure()) return;
     if (d.game.process().running()) {
         d.waitForPrompt();
         d.server.tapKey("Escape");
@@ -390,7 +392,7 @@ TEST(WindowsPanel, TheGameCoversTheTaskbarAndShowsThePictureOfTheWholeMonitor) {
         waitFor([&] { return !d.game.process().running() || !wine_desktop::gameWindows(d.server).empty(); }, 60s))
         << "no managed window of the game; " << d.game.standardOutput();
     d.window = wine_desktop::gameWindows(d.server).front();
-    EXPECT_TRUE(d.coversTheScreen()) << "the game's window leaves the taskbar out";
+    ASSERT_TRUE(d.coversTheScreen()) << "the game's window leaves the taskbar out";
     d.waitForPrompt();
     d.expectPromptWhole("with a taskbar on the desktop");
     d.server.tapKey("Escape");
