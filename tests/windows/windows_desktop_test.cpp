@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,8 @@ namespace {
 // How long a busy window manager leaves a request waiting: well within the second that a launch watches
 // the window it restored.
 constexpr auto BUSY_FOR = 200ms;
+// The Motif hints' function of minimising a window.
+constexpr unsigned long MWM_FUNC_MINIMIZE = 1UL << 3;
 
 // Openbox on a server of the picture's own size and an xterm in front: the desktop a player starts the game from.
 struct Session {
@@ -118,6 +121,13 @@ struct Desktop {
     }
 
     void minimiseAndRestore() {
+        // The window's minimise box, as Wine tells the desktop of it: the Motif hints' minimise function,
+        // which a desktop that honours the hints offers in its taskbar.
+        const std::string hints = server.properties(windows::hex(window), "_MOTIF_WM_HINTS");
+        std::smatch functions;
+        EXPECT_TRUE(std::regex_search(hints, functions, std::regex("= 0x[0-9a-f]+, (0x[0-9a-f]+)")) &&
+                    (std::stoul(functions[1], nullptr, 16) & MWM_FUNC_MINIMIZE))
+            << "the game's window has no minimise box: " << hints;
         Process::run(server.clientEnvironment() + "xdotool windowminimize " + windows::hex(window));
         EXPECT_TRUE(waitFor(
             [&] {
