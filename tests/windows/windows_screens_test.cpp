@@ -3,7 +3,8 @@
 // picture where the fit puts it, the 1:1 picture smoothly scaled, black
 // around it, the prompt readable, Escape ending the run with 0; and, under a
 // window manager, the whole picture back when the game comes back from the
-// taskbar, the intro having gone on while it was away.
+// taskbar, the intro having gone on while it was away, and the keyboard with
+// it; and each phase of the intro scaled on a Full HD screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
