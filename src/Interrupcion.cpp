@@ -9,6 +9,8 @@
 #include <pthread.h>
 #include <setjmp.h>
 #include <unistd.h>
+#else
+#include <winalleg.h>
 #endif
 
 namespace {
@@ -50,6 +52,29 @@ void despertar(int /*senal*/) {
         salirDeLaEspera();
     }
 }
+#else
+// The library's rest() is a Sleep() there that nothing cuts short: its timer driver's rest is a
+// wait of the same length on an event that the close sets. The library's own is kept for a rest
+// with a callback, which it spends calling it.
+HANDLE cierre = nullptr;
+void (*restDeLaBiblioteca)(unsigned int, void (*)()) = nullptr;
+
+void esperarAlCierre(unsigned int milisegundos, void (*llamada)()) {
+    if (llamada) {
+        restDeLaBiblioteca(milisegundos, llamada);
+    } else {
+        WaitForSingleObject(cierre, milisegundos);
+    }
+}
+
+// The timer is installed here, before the program's own install_timer(), which then does nothing.
+void cortarLaEsperaAlCierre() {
+    cierre = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (cierre && install_timer() == 0 && timer_driver->rest) {
+        restDeLaBiblioteca = timer_driver->rest;
+        timer_driver->rest = esperarAlCierre;
+    }
+}
 #endif
 
 void anotar(int senal) {
@@ -68,6 +93,10 @@ void pedirCierre() {
     cierrePedido = true;
 #ifndef _WIN32
     pthread_kill(hiloPrincipal, SENAL_DE_CIERRE);
+#else
+    if (cierre) {
+        SetEvent(cierre);
+    }
 #endif
 }
 }  // namespace
@@ -77,6 +106,8 @@ void Interrupcion::instalar() {
     hiloPrincipal = pthread_self();
     std::signal(SIGALRM, vencerPlazo);
     std::signal(SENAL_DE_CIERRE, despertar);
+#else
+    cortarLaEsperaAlCierre();
 #endif
     std::signal(SIGTERM, anotar);
     std::signal(SIGINT, anotar);
