@@ -114,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Openbox, WindowsCloseAtAnyMoment, testing::ValuesIn(MOM
 // Where the game stands when the player launches it again.
 struct Standing {
     const char* name;
-    bool covered;  // under the xterm, the player's window, or in front with the keyboard
+    // Under the xterm, the player's window, or in front with the keyboard. Under the xterm, where
+    // Wine's foreground stays with the xterm under Openbox, only a minimise and restore brings it:
+    // once the picture is whole again, no frame misses it.
+    bool covered;
 };
 
 const Standing STANDINGS[] = {{"InFront", false}, {"CoveredByTheXterm", true}};
@@ -166,13 +169,16 @@ TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
         << readFile(game.prefix().path("again.out"));
     EXPECT_TRUE(brought) << "the game was not brought to the front";
     size_t missing = 0;
+    bool whole = false;
     for (size_t i = 0; i < recording.size(); i++) {
         const Image frame = recording.frame(i);
         long differing = 0;
         for (int y = 0; y < frame.height(); y++)
             for (int x = 0; x < frame.width(); x++)
                 if (!xtermArea.contains(x, y) && !(frame.at(x, y) == before.at(x, y))) differing++;
-        if (differing && !missing++) frame.savePpm(game.gamePath("missing.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
+        whole = whole || (GetParam().covered && showsPrompt(frame, intro));
+        if ((!GetParam().covered || whole) && differing && !missing++)
+            frame.savePpm(game.gamePath("missing.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
     }
     EXPECT_EQ(0u, missing) << "of " << recording.size() << " frames, " << missing
                            << " miss the picture; the first: " << game.gamePath("missing.ppm");
@@ -233,8 +239,11 @@ void expectNamedWithTheEmblem(const XServer& server, const std::string& window, 
         const std::vector<unsigned long> expected = emblem(side);
         ASSERT_EQ(static_cast<size_t>(side * side), expected.size()) << which << ": an icon of " << side << " pixels";
         long differing = 0;
-        for (int p = 0; p < side * side; p++)
-            if (icon[i + 2 + static_cast<size_t>(p)] != expected[static_cast<size_t>(p)]) differing++;
+        // A pixel wholly transparent has no colour to compare.
+        for (int p = 0; p < side * side; p++) {
+            const unsigned long shown = icon[i + 2 + static_cast<size_t>(p)], drawn = expected[static_cast<size_t>(p)];
+            if (shown != drawn && (shown >> 24 || drawn >> 24)) differing++;
+        }
         EXPECT_EQ(0, differing) << which << ": the " << side << " x " << side << " icon is not the emblem";
     }
 }
