@@ -223,6 +223,10 @@ void PantallaCompletaWindows::registrar() {
     system_driver->gfx_drivers = controladores;
 }
 
+bool PantallaCompletaWindows::enUso() {
+    return modo != nullptr;
+}
+
 PantallaCompletaWindows::Presentaciones PantallaCompletaWindows::presentaciones() {
     if (!modo) {
         return {0, 0};

@@ -18,6 +18,8 @@ public:
     // After allegro_init: full-screen modes of 32-bit colour are this driver's
     // from then on; where it cannot set one, the library's DirectDraw drivers.
     static void registrar();
+    // Whether the mode set is this driver's, which changes no display mode.
+    static bool enUso();
 
     // What the presenter did since the mode was set, for the benchmarks: how
     // many presents, and their time from the copy to the system's taking it.

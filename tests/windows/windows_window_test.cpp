@@ -129,7 +129,7 @@ std::ostream& operator<<(std::ostream& out, const Standing& s) {
 class WindowsSecondLaunch : public testing::TestWithParam<Standing> {};
 
 // Recorded at 60 frames a second through the launch: the game comes to the front, and no frame
-// misses what was on screen around the xterm, where a minimise would show the desktop.
+// misses its picture, where a minimise would show the desktop: in front, none at all.
 TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     XServer server;
@@ -146,12 +146,10 @@ TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
         waitFor([&] { return !game.process().running() || showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
         << "no prompt; " << game.standardOutput();
     ASSERT_TRUE(wine_desktop::becomesActive(server, window));
-    Area xtermArea{0, 0, 0, 0};
     if (GetParam().covered) {
         server.holdWith("alt", "Tab");
         ASSERT_TRUE(wine_desktop::becomesActive(server, xterm)) << "Alt+Tab did not reach the xterm";
         ASSERT_TRUE(waitFor([&] { return windows::top(server) == xterm; }, 10s));
-        ASSERT_TRUE(server.windowGeometry(windows::hex(xterm), xtermArea.x, xtermArea.y, xtermArea.w, xtermArea.h));
         std::this_thread::sleep_for(500ms);  // the xterm drawn whole
     }
     const Image before = server.screenshot();
@@ -169,16 +167,13 @@ TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
         << readFile(game.prefix().path("again.out"));
     EXPECT_TRUE(brought) << "the game was not brought to the front";
     size_t missing = 0;
-    bool whole = false;
+    bool whole = !GetParam().covered;
     for (size_t i = 0; i < recording.size(); i++) {
         const Image frame = recording.frame(i);
-        long differing = 0;
-        for (int y = 0; y < frame.height(); y++)
-            for (int x = 0; x < frame.width(); x++)
-                if (!xtermArea.contains(x, y) && !(frame.at(x, y) == before.at(x, y))) differing++;
-        whole = whole || (GetParam().covered && showsPrompt(frame, intro));
-        if ((!GetParam().covered || whole) && differing && !missing++)
+        const bool shown = GetParam().covered ? showsPrompt(frame, intro) : frame.contains(before, 0, 0);
+        if (whole && !shown && !missing++)
             frame.savePpm(game.gamePath("missing.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
+        whole = whole || shown;
     }
     EXPECT_EQ(0u, missing) << "of " << recording.size() << " frames, " << missing
                            << " miss the picture; the first: " << game.gamePath("missing.ppm");
@@ -308,8 +303,8 @@ std::ostream& operator<<(std::ostream& out, const Ending& e) {
 
 class WindowsExit : public testing::TestWithParam<Ending> {};
 
-// Timed from the moment its last window has gone: a second launch meanwhile would find it playing.
-TEST_P(WindowsExit, TheProcessEndsAtOnceAfterItsWindowHasGone) {
+// Timed from the key that ends it: a second launch meanwhile would find it playing.
+TEST_P(WindowsExit, TheProcessEndsAtOnceAfterTheKeyThatEndsIt) {
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     XServer server;
     std::unique_ptr<WindowManager> windowManager;
@@ -318,32 +313,24 @@ TEST_P(WindowsExit, TheProcessEndsAtOnceAfterItsWindowHasGone) {
     WineRun game(server);
     if (GetParam().failure) std::filesystem::remove(game.gamePath("velmorandia.dat"));
     game.start();
-    std::vector<std::string> boxes;
+    milliseconds ended;
     if (GetParam().failure) {
+        std::vector<std::string> boxes;
         ASSERT_TRUE(waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); }, 60s) &&
                     !boxes.empty())
             << "no message box; " << game.standardOutput();
+        // Its button answers Return once the box has the keyboard: where no window manager gives
+        // it, the pointer over it does.
+        game.pointAt(boxes.front());
+        std::this_thread::sleep_for(500ms);
+        ended = timeToEnd(game, [&] { server.tapKey("Return"); });
     } else {
         ASSERT_TRUE(waitFor([&] { return !game.process().running() || showsPrompt(server.screenshot(), intro); },
                             INTRO_TIMEOUT))
             << "no prompt; " << game.standardOutput();
+        ended = timeToEnd(game, [&] { server.tapKey("Escape"); });
     }
-    // Return is pressed again should the box not have had the focus yet.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            if (shownWindows(server).empty()) return true;
-            if (GetParam().failure) {
-                game.pointAt(boxes.front());
-                server.holdKey("Return", 50);
-            } else {
-                server.tapKey("Escape");
-            }
-            return false;
-        },
-        30s))
-        << "the game's windows stay";
-    const milliseconds ended = timeToEnd(game, [] {});
-    EXPECT_LE(ended, AT_ONCE) << "the process ended " << ended.count() << " ms after its window had gone";
+    EXPECT_LE(ended, AT_ONCE) << "the process ended " << ended.count() << " ms after the key";
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited && status.code == (GetParam().failure ? 255 : 0)) << describe(status);
 }
@@ -351,7 +338,8 @@ TEST_P(WindowsExit, TheProcessEndsAtOnceAfterItsWindowHasGone) {
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsExit, testing::ValuesIn(ENDINGS),
                          [](const testing::TestParamInfo<Ending>& e) { return std::string(e.param.name); });
 
-// A launch as soon as the player has pressed Escape meets a game on its way out: it plays.
+// A launch as soon as the player has pressed Escape, where a game on its way out would take it for
+// one that plays: it plays.
 TEST(WindowsExit, ALaunchJustAfterEscapePlays) {
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     XServer server;
@@ -361,7 +349,6 @@ TEST(WindowsExit, ALaunchJustAfterEscapePlays) {
         waitFor([&] { return !game.process().running() || showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
         << "no prompt; " << game.standardOutput();
     server.tapKey("Escape");
-    ASSERT_TRUE(waitFor([&] { return shownWindows(server).empty(); }, 10s)) << "Escape did not end the game";
     Process again(game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
                   game.prefix().path("again.out"), game.prefix().path("again.err"));
     ASSERT_TRUE(waitFor([&] { return !again.running() || firstLogo(server.screenshot(), intro); }, 60s) &&
