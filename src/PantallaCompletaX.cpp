@@ -35,6 +35,7 @@ using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
 
 void avisarAlPresentador();
 void presentar(const Rectangulo& expuesto);
+void volverAMostrarse();
 Rectangulo monitorPrincipal();
 void ponerEnElMonitor(const Rectangulo& monitor);
 
@@ -54,6 +55,7 @@ struct Modo {
     void (*redibujadorDeLaBiblioteca)(int, int, int, int) = nullptr;
     ConversorDeEventos conversorDeLaBiblioteca = nullptr;
     ConversorDeEventos conversorDeLaDestruccion = nullptr;
+    ConversorDeEventos conversorDelDesmapeo = nullptr;
     // RandR's event numbers and its own conversion of the screen's changes; 0 without RandR.
     int eventosDeRandR = 0;
     ConversorDeEventos conversorDeRandR = nullptr;
@@ -68,6 +70,8 @@ struct Modo {
 
     bool gestionada = false;   // by a window manager
     bool tomarElFoco = false;  // where no window manager gives it
+    // Unmapped by another client where no window manager ran at the start (the thread that reads events).
+    std::atomic<bool> desmapeada{false};
     // The screen's size, when it changed since the window last followed it (any thread that reads events).
     std::atomic<bool> pantallaCambiada{false};
     std::atomic<int> anchoPantalla{0}, altoPantalla{0};
@@ -112,6 +116,17 @@ Bool alDestruirse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     const Bool resultado = modo->conversorDeLaDestruccion(pantalla, evento, enCable);
     if (resultado && evento->xdestroywindow.window == _xwin.wm_window) {
         ConexionX::perdida();
+    }
+    return resultado;
+}
+
+// Where no window manager runs, only another client unmaps the window: the game would play on
+// unseen, with the keyboard gone. The presenter, outside the event's conversion, maps it again.
+Bool alDesmapearse(Display* pantalla, XEvent* evento, xEvent* enCable) {
+    const Bool resultado = modo->conversorDelDesmapeo(pantalla, evento, enCable);
+    if (resultado && evento->xunmap.window == _xwin.wm_window && !evento->xunmap.send_event && !modo->gestionada) {
+        modo->desmapeada = true;
+        modo->presentador.pedir();
     }
     return resultado;
 }
@@ -219,6 +234,9 @@ void presentar(const Rectangulo& expuestoAntes) {
     if (modo->pantallaCambiada.exchange(false)) {
         ponerEnElMonitor(monitorPrincipal());
     }
+    if (modo->desmapeada.exchange(false)) {
+        volverAMostrarse();
+    }
     if (seguirALaVentana()) {
         expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
     }
@@ -281,6 +299,23 @@ bool hayGestorDeVentanas() {
     XWindowAttributes raiz;
     XGetWindowAttributes(_xwin.display, XDefaultRootWindow(_xwin.display), &raiz);
     return (raiz.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// Unmapped, the window is mapped again in front and takes the keyboard back once it is exposed,
+// unless a window manager has started meanwhile (it may have minimised it). One reparented, into a
+// window manager's frame or another client's window, which the server maps again itself, stays
+// where that client put it: taking it back would fight the client that took it.
+void volverAMostrarse() {
+    Window raiz = None, padre = None, *hijos = nullptr;
+    unsigned int cuantos = 0;
+    if (XQueryTree(_xwin.display, _xwin.wm_window, &raiz, &padre, &hijos, &cuantos) && padre == raiz &&
+        !hayGestorDeVentanas()) {
+        modo->tomarElFoco = true;
+        XMapRaised(_xwin.display, _xwin.wm_window);
+    }
+    if (hijos) {
+        XFree(hijos);
+    }
 }
 
 // What a desktop needs to know the window: its names, its process and machine, its icon, and
@@ -479,6 +514,7 @@ void engancharEventos() {
     _xwin_window_redrawer = alExponerse;
     modo->conversorDeLaBiblioteca = XESetWireToEvent(x, ConfigureNotify, alConfigurarse);
     modo->conversorDeLaDestruccion = XESetWireToEvent(x, DestroyNotify, alDestruirse);
+    modo->conversorDelDesmapeo = XESetWireToEvent(x, UnmapNotify, alDesmapearse);
     int errores;
     // RandR's own conversion, ahead of which this one comes, is in place once the extension is asked about.
     if (XRRQueryExtension(x, &modo->eventosDeRandR, &errores)) {
@@ -493,6 +529,7 @@ void soltarEventos() {
         XRRSelectInput(x, XDefaultRootWindow(x), 0);
         XESetWireToEvent(x, modo->eventosDeRandR + RRScreenChangeNotify, modo->conversorDeRandR);
     }
+    XESetWireToEvent(x, UnmapNotify, modo->conversorDelDesmapeo);
     XESetWireToEvent(x, DestroyNotify, modo->conversorDeLaDestruccion);
     XESetWireToEvent(x, ConfigureNotify, modo->conversorDeLaBiblioteca);
     _xwin_window_redrawer = modo->redibujadorDeLaBiblioteca;
