@@ -11,10 +11,16 @@ const wchar_t* const TITULO = L"Velmorandia";
 // Set when the box, answered, is about to go.
 HANDLE respondida = nullptr;
 
+// The system hands a hook its window and its message as integers.
+template <typename Puntero, typename Entero>
+Puntero comoPuntero(Entero valor) {
+    return reinterpret_cast<Puntero>(valor);  // NOLINT(performance-no-int-to-ptr): as the system declares it
+}
+
 // The box is the only window of its thread: it is given the emblem as it comes up.
 LRESULT CALLBACK darEmblema(int codigo, WPARAM wParam, LPARAM lParam) {
     if (codigo == HCBT_ACTIVATE) {
-        HWND caja = reinterpret_cast<HWND>(wParam);
+        HWND caja = comoPuntero<HWND>(wParam);
         HINSTANCE programa = GetModuleHandle(nullptr);
         HANDLE pequeno = LoadImage(programa, "A", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED);
@@ -26,9 +32,9 @@ LRESULT CALLBACK darEmblema(int codigo, WPARAM wParam, LPARAM lParam) {
 
 // Answered, the box is hidden: the system tells it before it hides it, Return or a click alike.
 LRESULT CALLBACK verRespuesta(int codigo, WPARAM wParam, LPARAM lParam) {
-    const CWPSTRUCT* mensaje = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    const auto* mensaje = comoPuntero<const CWPSTRUCT*>(lParam);
     if (codigo == HC_ACTION && mensaje->message == WM_WINDOWPOSCHANGING &&
-        (reinterpret_cast<const WINDOWPOS*>(mensaje->lParam)->flags & SWP_HIDEWINDOW)) {
+        (comoPuntero<const WINDOWPOS*>(mensaje->lParam)->flags & SWP_HIDEWINDOW)) {
         SetEvent(respondida);
     }
     return CallNextHookEx(nullptr, codigo, wParam, lParam);
@@ -51,15 +57,15 @@ DWORD WINAPI mostrar(void* texto) {
 std::wstring ancho(const char* texto) {
     const int caracteres = MultiByteToWideChar(CP_UTF8, 0, texto, -1, nullptr, 0);
     std::wstring resultado(static_cast<size_t>(caracteres > 0 ? caracteres : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, texto, -1, &resultado[0], caracteres);
+    MultiByteToWideChar(CP_UTF8, 0, texto, -1, resultado.data(), caracteres);
     return resultado;
 }
 
 void mostrarMensaje(const char* mensaje) {
     std::wstring texto = ancho(mensaje);
-    HANDLE hilo = respondida ? CreateThread(nullptr, 0, mostrar, &texto[0], 0, nullptr) : nullptr;
+    HANDLE hilo = respondida ? CreateThread(nullptr, 0, mostrar, texto.data(), 0, nullptr) : nullptr;
     if (!hilo) {
-        mostrar(&texto[0]);
+        mostrar(texto.data());
         return;
     }
     // The thread's end too, should the box go without being hidden first.
