@@ -208,3 +208,7 @@ void PantallaCompletaWindows::registrar() {
     ventanaDelControlador.paint = alPintarse;
     system_driver->gfx_drivers = controladores;
 }
+
+bool PantallaCompletaWindows::enUso() {
+    return modo != nullptr;
+}
