@@ -73,6 +73,8 @@ Presentacion::Presentacion() {
         unload_datafile(datos);
         throw falta;
     }
+    // A new bitmap's memory holds whatever it held before: what the first frame does not cover shows black.
+    clear_bitmap(lienzo);
 }
 
 Presentacion::~Presentacion() {
@@ -167,6 +169,7 @@ void Presentacion::mostrar() {
     if (!lienzo) {
         throw sinImagen("el lienzo", imagenTitulo);  // the destructor's destroy_bitmap(NULL) does nothing
     }
+    clear_bitmap(lienzo);
     textprintf_centre_ex(lienzo, font, lienzo->w / 2, lienzo->h / 2, makecol(255, 255, 255), makecol(0, 0, 0),
                          "Presenta...");
 

@@ -29,6 +29,7 @@ std::vector<std::string> expectedStage(int slideDraws) {
     std::vector<std::string> log = {
         "ArchivoDatos::cargar 5 = datafile1",
         "create_bitmap 400x100 = bitmap1",
+        "clear_bitmap bitmap1",
         "srand",
         "load_sample inicio.wav = sample1",
         "rest 2000",
@@ -41,7 +42,7 @@ std::vector<std::string> expectedStage(int slideDraws) {
     add(log, 1,
         {"textprintf_centre_ex screen font 512,384 (255,255,255) on (0,0,0) Presenta...", "rest 2000",
          "create_bitmap 64x48 = bitmap2", "destroy_bitmap bitmap1", "create_bitmap 64x48 = bitmap3",
-         "textprintf_centre_ex bitmap3 font 32,24 (255,255,255) on (0,0,0) Presenta..."});
+         "clear_bitmap bitmap3", "textprintf_centre_ex bitmap3 font 32,24 (255,255,255) on (0,0,0) Presenta..."});
     for (int level = 255; level >= 1; level -= 2) {
         add(log, 1,
             {"set_burn_blender 128 128 128 10",
