@@ -12,17 +12,20 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ConexionX.h"
 #include "GestorDeVentanas.h"
 #include "PantallaMemoria.h"
 #include "Presentador.h"
 #include "Rectangulo.h"
+#include "TeclaPantallaCompleta.h"
 #include "velmorandia_icono.h"
 
 // The hook on the X library's conversion of events; its header defines min and max as macros.
@@ -37,6 +40,8 @@ void avisarAlPresentador();
 void presentar(const Rectangulo& expuesto);
 Rectangulo monitorPrincipal();
 void ponerEnElMonitor(const Rectangulo& monitor);
+bool enPantallaCompleta();
+void alternar();
 
 // Everything of the mode that is set; one mode at a time, as the library has one screen.
 struct Modo {
@@ -74,6 +79,8 @@ struct Modo {
     // Where one does: asked again for the full screen once the window is mapped, since a window
     // manager may read the state only after it has placed the window as an ordinary one.
     bool pedirPantallaCompleta = false;
+    // Alt+Enter, pressed since the presenter last looked (the library's input thread).
+    std::atomic<bool> alternarPedido{false};
 };
 
 GFX_DRIVER controlador;
@@ -92,6 +99,41 @@ void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos,
 // On the drawing thread, at the end of a drawing.
 void avisarAlPresentador() {
     modo->presentador.pedir();
+}
+
+// Asks the window manager to add or remove the full-screen state, as an application (source 1).
+void pedirPantallaCompleta(bool anadir) {
+    GestorDeVentanas::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
+                            {anadir ? 1 : 0, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
+}
+
+// Where the window manager is to place the window, and at what size: its frame round the same centre.
+void indicarLugar(const Rectangulo& lugar) {
+    XSizeHints indicaciones{};
+    indicaciones.flags = USPosition | USSize | PWinGravity;
+    indicaciones.win_gravity = CenterGravity;
+    indicaciones.x = lugar.x;
+    indicaciones.y = lugar.y;
+    indicaciones.width = lugar.ancho;
+    indicaciones.height = lugar.alto;
+    XSetWMNormalHints(_xwin.display, _xwin.wm_window, &indicaciones);
+}
+
+// Up to |maximo| numbers of |ventana|'s property |nombre|, from the |desde|-th on; how many it has.
+int leerPropiedad(Window ventana, const char* nombre, Atom tipo, long desde, long* salida, int maximo) {
+    Atom tipoLeido;
+    int formato;
+    unsigned long cuantos = 0, quedan;
+    unsigned char* datos = nullptr;
+    if (XGetWindowProperty(_xwin.display, ventana, atomo(nombre), desde, maximo, False, tipo, &tipoLeido, &formato,
+                           &cuantos, &quedan, &datos) != Success ||
+        formato != 32) {
+        cuantos = 0;
+    }
+    // Format 32 comes as longs.
+    if (cuantos > 0) std::memcpy(salida, datos, cuantos * sizeof(long));
+    if (datos) XFree(datos);
+    return static_cast<int>(cuantos);
 }
 
 // --- The events: the library's input thread reads them; these hooks see the two the presenter needs. ---
@@ -137,9 +179,7 @@ void alExponerse(int x, int y, int ancho, int alto) {
     }
     if (modo->pedirPantallaCompleta) {
         modo->pedirPantallaCompleta = false;
-        // _NET_WM_STATE_ADD, from an application.
-        GestorDeVentanas::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
-                                {1, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
+        pedirPantallaCompleta(true);
     }
     modo->presentador.expuesta({x, y, ancho, alto});
 }
@@ -216,8 +256,11 @@ void subir(const Rectangulo& zona) {
 void presentar(const Rectangulo& expuestoAntes) {
     Rectangulo expuesto = expuestoAntes;
     XLOCK();
-    if (modo->pantallaCambiada.exchange(false)) {
+    if (modo->pantallaCambiada.exchange(false) && enPantallaCompleta()) {
         ponerEnElMonitor(monitorPrincipal());
+    }
+    if (modo->alternarPedido.exchange(false)) {
+        alternar();
     }
     if (seguirALaVentana()) {
         expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
@@ -238,34 +281,46 @@ void presentar(const Rectangulo& expuestoAntes) {
 
 // --- Setting the mode up. Under the library's lock. ---
 
-// RandR's primary monitor or the first it lists, or Xinerama's first; |pantalla| where neither lists one.
-Rectangulo monitorListado(const Rectangulo& pantalla) {
+// The monitors RandR lists, or else Xinerama, with which of them is the primary one; none where neither lists one.
+struct Monitores {
+    std::vector<Rectangulo> lista;
+    size_t principal = 0;
+};
+
+Monitores monitoresListados() {
     Display* x = _xwin.display;
-    Rectangulo r = pantalla;
+    Monitores m;
     int evento, error, mayor = 0, menor = 0;
     if (XRRQueryExtension(x, &evento, &error) && XRRQueryVersion(x, &mayor, &menor) &&
         (mayor > 1 || (mayor == 1 && menor >= 5))) {
         int cuantos = 0;
         XRRMonitorInfo* monitores = XRRGetMonitors(x, XDefaultRootWindow(x), True, &cuantos);
         for (int i = 0; i < cuantos; i++) {
-            if (i == 0 || monitores[i].primary) {
-                r = {monitores[i].x, monitores[i].y, monitores[i].width, monitores[i].height};
+            if (monitores[i].primary) {
+                m.principal = m.lista.size();
             }
+            m.lista.push_back({monitores[i].x, monitores[i].y, monitores[i].width, monitores[i].height});
         }
         XRRFreeMonitors(monitores);
-        if (cuantos > 0) {
-            return r;
+        if (!m.lista.empty()) {
+            return m;
         }
     }
     if (XineramaIsActive(x)) {
         int cuantos = 0;
         XineramaScreenInfo* cabezas = XineramaQueryScreens(x, &cuantos);
-        if (cuantos > 0) {
-            r = {cabezas[0].x_org, cabezas[0].y_org, cabezas[0].width, cabezas[0].height};
+        for (int i = 0; i < cuantos; i++) {
+            m.lista.push_back({cabezas[i].x_org, cabezas[i].y_org, cabezas[i].width, cabezas[i].height});
         }
         XFree(cabezas);
     }
-    return r;
+    return m;
+}
+
+// RandR's primary monitor or the first it lists, or Xinerama's first; |pantalla| where neither lists one.
+Rectangulo monitorListado(const Rectangulo& pantalla) {
+    const Monitores m = monitoresListados();
+    return m.lista.empty() ? pantalla : m.lista[m.principal];
 }
 
 // The monitor the picture goes to: RandR's primary one, or the first that RandR or Xinerama lists;
@@ -274,6 +329,95 @@ Rectangulo monitorPrincipal() {
     const Rectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
     const Rectangulo visible = monitorListado(pantalla).cortado(pantalla);
     return visible.vacio() ? pantalla : visible;
+}
+
+// --- Alt+Enter: the full screen into a window and back. The same window, the same picture, scaled to
+// whatever size the window gets; on the presenter's thread, between frames, under the library's lock. ---
+
+// On the library's input thread.
+void alPulsarAltEnter() {
+    modo->alternarPedido = true;
+    modo->presentador.pedir();
+}
+
+// Its state says so: set by the game, or by the window manager on a key of its own.
+bool enPantallaCompleta() {
+    long estados[16];
+    const int cuantos = leerPropiedad(_xwin.wm_window, "_NET_WM_STATE", XA_ATOM, 0, estados, 16);
+    const long llena = static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN"));
+    return std::find(estados, estados + cuantos, llena) != estados + cuantos;
+}
+
+// The monitor that holds most of the window, of its part on the screen; the primary one where none holds any.
+Rectangulo monitorDeLaVentana() {
+    Window hijo;
+    int x = 0, y = 0;
+    XTranslateCoordinates(_xwin.display, _xwin.wm_window, XDefaultRootWindow(_xwin.display), 0, 0, &x, &y, &hijo);
+    const Rectangulo ventana{x, y, modo->anchoVentana, modo->altoVentana};
+    const Rectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
+    Rectangulo mejor = monitorPrincipal();
+    long mayor = 0;
+    for (const Rectangulo& listado : monitoresListados().lista) {
+        const Rectangulo monitor = listado.cortado(pantalla);
+        const Rectangulo comun = ventana.cortado(monitor);
+        const long area = comun.vacio() ? 0 : static_cast<long>(comun.ancho) * comun.alto;
+        if (area > mayor) {
+            mayor = area;
+            mejor = monitor;
+        }
+    }
+    return mejor;
+}
+
+// The part of |monitor| that the desktop's panels leave free on the workspace shown (_NET_WORKAREA).
+Rectangulo areaDeTrabajo(const Rectangulo& monitor) {
+    const Window raiz = XDefaultRootWindow(_xwin.display);
+    long escritorio = 0;
+    leerPropiedad(raiz, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 0, &escritorio, 1);
+    long area[4];
+    if (leerPropiedad(raiz, "_NET_WORKAREA", XA_CARDINAL, escritorio * 4, area, 4) < 4) {
+        return monitor;
+    }
+    const Rectangulo libre = Rectangulo{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                                        static_cast<int>(area[3])}
+                                 .cortado(monitor);
+    return libre.vacio() ? monitor : libre;
+}
+
+// Decorated and placed by the window manager at its first size on the monitor it was full on; where
+// none runs, a plain window of the picture's size at the monitor's centre.
+void aVentana() {
+    const Rectangulo monitor = monitorDeLaVentana();
+    if (!modo->gestionada) {
+        XDeleteProperty(_xwin.display, _xwin.wm_window, atomo("_NET_WM_STATE"));
+        ponerEnElMonitor({monitor.x + (monitor.ancho - modo->ancho) / 2, monitor.y + (monitor.alto - modo->alto) / 2,
+                          modo->ancho, modo->alto});
+        return;
+    }
+    const Rectangulo lugar = Rectangulo::enVentana(modo->ancho, modo->alto, monitor, areaDeTrabajo(monitor));
+    indicarLugar(lugar);
+    pedirPantallaCompleta(false);
+    // After the state's change: the window manager would otherwise give it back the size it had before the full screen.
+    ponerEnElMonitor(lugar);
+}
+
+// Full on the monitor that holds most of the window, where the window manager puts it as well.
+void aPantallaCompleta() {
+    if (modo->gestionada) {
+        pedirPantallaCompleta(true);
+        return;
+    }
+    const Atom llena = atomo("_NET_WM_STATE_FULLSCREEN");
+    cambiarPropiedad(atomo("_NET_WM_STATE"), XA_ATOM, 32, &llena, 1);
+    ponerEnElMonitor(monitorDeLaVentana());
+}
+
+void alternar() {
+    if (enPantallaCompleta()) {
+        aVentana();
+    } else {
+        aPantallaCompleta();
+    }
 }
 
 // Only one client at a time may redirect the root window's children: the window manager.
@@ -320,13 +464,7 @@ void describirVentana(const Rectangulo& monitor) {
     XSetWMHints(x, v, &indicaciones);
 
     // Placed on the monitor, for the window manager to make it full there, or as it is where none runs.
-    XSizeHints lugar{};
-    lugar.flags = USPosition | USSize;
-    lugar.x = monitor.x;
-    lugar.y = monitor.y;
-    lugar.width = monitor.ancho;
-    lugar.height = monitor.alto;
-    XSetWMNormalHints(x, v, &lugar);
+    indicarLugar(monitor);
     ponerEnElMonitor(monitor);
 }
 
@@ -525,10 +663,12 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     engancharEventos();
     mostrarVentana(monitor);
     XUNLOCK();
+    TeclaPantallaCompleta::atender(alPulsarAltEnter);
     return pantalla;
 }
 
 void terminar(BITMAP* /*pantalla*/) {
+    TeclaPantallaCompleta::atender(nullptr);
     modo->presentador.parar();
     XLOCK();
     soltarEventos();
