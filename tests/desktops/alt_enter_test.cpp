@@ -1,0 +1,347 @@
+// Alt+Enter under real X window managers and with none, each started once for its rows on a
+// 1920 x 1080 server of its own: the full screen into a window at its first size and place,
+// the picture fitted to whatever size the window gets, and back to the full screen as it was.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "desktop_windows.h"
+#include "game_run.h"
+#include "intro_phases.h"
+#include "picture_fit.h"
+#include "terminal.h"
+#include "window_manager.h"
+#include "x_server.h"
+// After gtest's headers, whose names the X headers' macros would otherwise clash with.
+#include <X11/Xlib.h>
+
+using namespace std::chrono_literals;
+namespace windows = desktop_windows;
+
+namespace {
+
+struct AltEnterCase {
+    const char* name;
+    std::vector<std::string> command;  // none: no window manager
+    // The window is tiled, not placed at the size the game asks for.
+    bool tiling = false;
+};
+
+const AltEnterCase DESKTOPS[] = {
+    {"Openbox", {"openbox"}},
+    // Its settings come from their daemon, on a session bus.
+    {"Xfwm4", {"dbus-run-session", "xfwm4", "--compositor=off"}},
+    // With the Windows key as its modifier, as its first start offers by default: with Alt, i3
+    // takes Alt+Enter for itself (a new terminal), and the game never sees it.
+    {"I3",
+     {"sh", "-c",
+      "mkdir -p \"$HOME/.config/i3\" && sed s/Mod1/Mod4/g /etc/i3/config >\"$HOME/.config/i3/config\" && exec i3"},
+     true},
+    {"NoWindowManager", {}},
+};
+
+std::ostream& operator<<(std::ostream& out, const AltEnterCase& desktop) {
+    return out << desktop.name;
+}
+
+constexpr int WIDTH = 1920, HEIGHT = 1080;
+// The largest whole multiple of the picture on the monitor: the picture itself.
+constexpr int FIRST_WIDTH = 1024, FIRST_HEIGHT = 768;
+// A frame's title bar and borders, by which a window manager may move the window off the centre.
+constexpr int FRAME = 40;
+
+struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Place& p) {
+    return out << p.width << " x " << p.height << " at " << p.x << ", " << p.y;
+}
+
+// The window's inside on the screen: its size, and where it lies inside its frame.
+bool placeOf(const XServer& server, unsigned long window, Place& place) {
+    Display* x = static_cast<Display*>(server.connection());
+    XWindowAttributes attributes;
+    Window child;
+    if (!XGetWindowAttributes(x, window, &attributes) ||
+        !XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &place.x, &place.y, &child)) {
+        return false;
+    }
+    place.width = attributes.width;
+    place.height = attributes.height;
+    return true;
+}
+
+// What a pager or a window manager's own key asks: the full-screen state added (1) or removed (0).
+void askFullScreen(const XServer& server, unsigned long window, long action) {
+    Display* x = static_cast<Display*>(server.connection());
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = action;
+    message.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False));
+    message.xclient.data.l[3] = 2;  // from a pager
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XFlush(x);
+}
+
+class AltEnter : public testing::TestWithParam<AltEnterCase> {
+protected:
+    struct Desktop {
+        explicit Desktop(const AltEnterCase& desktop) : server(WIDTH, HEIGHT) {
+            if (!desktop.command.empty()) windowManager = std::make_unique<WindowManager>(server, desktop.command);
+        }
+        XServer server;
+        std::unique_ptr<WindowManager> windowManager;
+    };
+
+    static void TearDownTestSuite() { desktop_.reset(); }
+    void SetUp() override {
+        if (!desktop_ || current_ != GetParam().name) {
+            desktop_.reset();
+            desktop_ = std::make_unique<Desktop>(GetParam());
+            current_ = GetParam().name;
+        }
+    }
+    void TearDown() override {
+        if (desktop_->windowManager) {
+            EXPECT_TRUE(desktop_->windowManager->running()) << desktop_->windowManager->errors();
+        }
+    }
+
+    const XServer& server() const { return desktop_->server; }
+    bool managed() const { return desktop_->windowManager != nullptr; }
+
+    void altEnter() const { server().holdWith("alt", "Return"); }
+
+    bool fullScreenState(unsigned long window) const {
+        return windows::properties(server(), window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") !=
+               std::string::npos;
+    }
+
+    // The game's window once it is mapped, and full on the screen.
+    unsigned long fullScreenGame(GameRun& game) const {
+        unsigned long window = 0;
+        waitFor([&] { return !game.process().running() || (window = windows::game(server())) != 0; }, 20s);
+        if (window == 0 || !becomesFullScreen(window)) return 0;
+        return window;
+    }
+
+    bool becomesFullScreen(unsigned long window) const {
+        Place p;
+        return waitFor(
+            [&] {
+                return placeOf(server(), window, p) && p.x == 0 && p.y == 0 && p.width == WIDTH && p.height == HEIGHT &&
+                       fullScreenState(window);
+            },
+            10s);
+    }
+
+    // Out of the full screen, in a window of another size.
+    bool becomesWindow(unsigned long window, Place& place) const {
+        return waitFor(
+            [&] {
+                return placeOf(server(), window, place) && (place.width != WIDTH || place.height != HEIGHT) &&
+                       !fullScreenState(window);
+            },
+            10s);
+    }
+
+    // The first size where the game chooses it, centred on the monitor: by its frame where one is.
+    void expectFirstPlace(const Place& p) const {
+        if (GetParam().tiling) return;  // the tile's
+        EXPECT_EQ(FIRST_WIDTH, p.width) << p;
+        EXPECT_EQ(FIRST_HEIGHT, p.height) << p;
+        const int slack = managed() ? FRAME : 0;
+        EXPECT_LE(std::abs(p.x + p.width / 2 - WIDTH / 2), slack) << p;
+        EXPECT_LE(std::abs(p.y + p.height / 2 - HEIGHT / 2), slack) << p;
+    }
+
+    // The window shows the prompt, the picture fitted to its size and black around.
+    void expectPromptFitted(GameRun& game, unsigned long window, const std::string& name) const {
+        Place p;
+        ASSERT_TRUE(placeOf(server(), window, p));
+        const PictureFit fit(p.width, p.height);
+        Image shot;
+        const bool prompt = waitFor(
+            [&] {
+                if (!game.process().running()) return true;
+                shot = server().screenshot(window);
+                return shot.width() == p.width && shot.height() == p.height && fit.showsPrompt(shot, intro_);
+            },
+            INTRO_TIMEOUT);
+        shot.savePpm(game.path(name));  // kept with VELMORANDIA_KEEP_RUNS
+        ASSERT_TRUE(prompt && game.process().running())
+            << "the window of " << p << " does not show the prompt fitted: " << game.path(name) << "; "
+            << game.standardOutput();
+        EXPECT_EQ(0, fit.litAround(shot)) << "something is drawn around the picture: " << game.path(name);
+        if (p.width == IntroPictures::SCREEN_WIDTH && p.height == IntroPictures::SCREEN_HEIGHT) {
+            const Area box = intro_.promptBox();
+            EXPECT_TRUE(shot.contains(intro_.prompt, box.x, box.y))
+                << "not the frames pixel for pixel: " << game.path(name);
+            EXPECT_EQ(0, fullColourTitle(shot, intro_).wrong) << "not the frames pixel for pixel: " << game.path(name);
+        }
+    }
+
+    void expectEscapeEnds(GameRun& game) const {
+        server().holdKey("Escape", 100);
+        const ExitStatus status = game.wait(10s);
+        EXPECT_TRUE(status.exited) << describe(status);
+        EXPECT_EQ(0, status.code) << game.standardOutput();
+    }
+
+    const IntroPictures intro_{VELMORANDIA_RUN_DIR};
+
+private:
+    static inline std::unique_ptr<Desktop> desktop_;
+    static inline std::string current_;
+};
+
+// Alt+Enter during the slide: the intro goes on in the window and ends at the prompt there;
+// Escape in the window ends the game.
+TEST_P(AltEnter, DuringTheSlideTheIntroGoesOnInTheWindow) {
+    GameRun game(server());
+    const unsigned long window = fullScreenGame(game);
+    ASSERT_NE(0u, window) << "no full-screen window; " << game.standardOutput();
+    // The first logo alone stands two seconds; the slide follows.
+    ASSERT_TRUE(waitFor(
+                    [&] {
+                        const Image screen = server().screenshot();
+                        return !game.process().running() ||
+                               screen.count(0, 0, WIDTH, HEIGHT, [](Rgb c) { return !isBlack(c); }) > 1000;
+                    },
+                    20s) &&
+                game.process().running())
+        << game.standardOutput();
+    std::this_thread::sleep_for(2100ms);
+    altEnter();
+    Place p;
+    ASSERT_TRUE(becomesWindow(window, p))
+        << "still " << p << "; " << windows::properties(server(), window, "_NET_WM_STATE");
+    expectFirstPlace(p);
+    expectPromptFitted(game, window, "window.ppm");
+    expectEscapeEnds(game);
+}
+
+// Alt+Enter at the prompt: the window, resized by the window manager to another shape, the
+// picture fitted again; Alt+Enter back: the full screen as if never left. The window manager's
+// own request out of the full screen and back is followed too. Escape in the full screen ends it.
+TEST_P(AltEnter, AtThePromptTheWindowResizedAndBackAsNeverLeft) {
+    GameRun game(server());
+    const unsigned long window = fullScreenGame(game);
+    ASSERT_NE(0u, window) << "no full-screen window; " << game.standardOutput();
+    const PictureFit fit(WIDTH, HEIGHT);
+    Image before;
+    ASSERT_TRUE(
+        waitFor([&] { return !game.process().running() || fit.showsPrompt(before = server().screenshot(), intro_); },
+                INTRO_TIMEOUT) &&
+        game.process().running())
+        << game.standardOutput();
+    // The prompt is still: what the full screen shows from here on.
+    std::this_thread::sleep_for(200ms);
+    before = server().screenshot();
+
+    altEnter();
+    Place p;
+    ASSERT_TRUE(becomesWindow(window, p)) << "still " << p;
+    expectFirstPlace(p);
+    expectPromptFitted(game, window, "window.ppm");
+
+    // Another shape: narrower than 4:3, so that the picture has bars above and below.
+    std::unique_ptr<Terminal> tiledBeside;
+    if (GetParam().tiling) {
+        tiledBeside = std::make_unique<Terminal>(server());
+    } else {
+        Process::run(server().clientEnvironment() + "xdotool windowsize " + windows::hex(window) + " 700 900");
+    }
+    const Place first = p;
+    ASSERT_TRUE(waitFor(
+        [&] { return placeOf(server(), window, p) && (p.width != first.width || p.height != first.height); }, 10s))
+        << "the window manager did not resize the window: " << p;
+    expectPromptFitted(game, window, "resized.ppm");
+    tiledBeside.reset();
+
+    altEnter();
+    ASSERT_TRUE(becomesFullScreen(window)) << "not back to the full screen";
+    Image after;
+    EXPECT_TRUE(waitFor([&] { return (after = server().screenshot()).contains(before, 0, 0); }, 5s))
+        << "the full screen is not as before the window";
+    after.savePpm(game.path("back.ppm"));
+
+    if (managed()) {
+        // The window manager's own request (its key, a pager) out of the full screen and back.
+        askFullScreen(server(), window, 0);
+        ASSERT_TRUE(becomesWindow(window, p)) << "the window manager did not take the game out: " << p;
+        expectPromptFitted(game, window, "by-the-desktop.ppm");
+        askFullScreen(server(), window, 1);
+        ASSERT_TRUE(becomesFullScreen(window)) << "the window manager did not make the game full again";
+        EXPECT_TRUE(waitFor([&] { return server().screenshot().contains(before, 0, 0); }, 5s));
+        // Alt+Enter follows the state the window manager gave.
+        altEnter();
+        ASSERT_TRUE(becomesWindow(window, p)) << "Alt+Enter after the window manager's full screen: " << p;
+        altEnter();
+        ASSERT_TRUE(becomesFullScreen(window));
+    }
+    expectEscapeEnds(game);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AltEnter, testing::ValuesIn(DESKTOPS),
+                         [](const testing::TestParamInfo<AltEnterCase>& desktop) { return desktop.param.name; });
+
+// Two RandR monitors side by side under Openbox: the window moved to the second and made
+// full there by Alt+Enter; the first monitor shows nothing of the game.
+TEST(AltEnterOnTwoMonitors, BackToTheFullScreenOnTheMonitorThatHoldsTheWindow) {
+    XServer server(2 * WIDTH, HEIGHT);
+    server.addMonitor("left", 0, 0, WIDTH, HEIGHT, true);
+    server.addMonitor("right", WIDTH, 0, WIDTH, HEIGHT, false);
+    const WindowManager openbox(server, {"openbox"});
+    GameRun game(server);
+    unsigned long window = 0;
+    Place p;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return (window = windows::game(server)) != 0 && placeOf(server, window, p) && p.x == 0 && p.y == 0 &&
+                   p.width == WIDTH && p.height == HEIGHT;
+        },
+        20s))
+        << "not full on the first monitor: " << p << "; " << game.standardOutput();
+    server.holdWith("alt", "Return");
+    ASSERT_TRUE(waitFor([&] { return placeOf(server, window, p) && p.width == FIRST_WIDTH; }, 10s)) << p;
+    EXPECT_LE(std::abs(p.x + p.width / 2 - WIDTH / 2), FRAME) << "not centred on the first monitor: " << p;
+
+    Process::run(server.clientEnvironment() + "xdotool windowmove " + desktop_windows::hex(window) + " " +
+                 std::to_string(WIDTH + 300) + " 100");
+    ASSERT_TRUE(waitFor([&] { return placeOf(server, window, p) && p.x > WIDTH; }, 10s))
+        << "not moved to the second monitor: " << p;
+    // The first monitor once the game has left it: what the server shows without it.
+    std::this_thread::sleep_for(200ms);
+    const Image empty = server.screenshot();
+
+    server.holdWith("alt", "Return");
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return placeOf(server, window, p) && p.x == WIDTH && p.y == 0 && p.width == WIDTH && p.height == HEIGHT;
+        },
+        10s))
+        << "not full on the second monitor: " << p;
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const PictureFit fit(WIDTH, HEIGHT);
+    const bool prompt = waitFor(
+        [&] { return !game.process().running() || fit.showsPrompt(server.screenshot(window), intro); }, INTRO_TIMEOUT);
+    EXPECT_TRUE(prompt && game.process().running()) << game.standardOutput();
+    const Image screen = server.screenshot();
+    long changed = 0;
+    for (int y = 0; y < HEIGHT; y++)
+        for (int x = 0; x < WIDTH; x++) changed += screen.at(x, y) != empty.at(x, y);
+    EXPECT_EQ(0, changed) << "the first monitor shows something of the game";
+    server.holdKey("Escape", 100);
+    const ExitStatus status = game.wait(10s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
+}
+
+}  // namespace
