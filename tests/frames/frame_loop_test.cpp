@@ -4,11 +4,15 @@
 // size and on one that the picture is scaled up to.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <utility>
 
 #include "PantallaCompletaX.h"
 #include "game_in_process.h"
 #include "intro_run.h"
+#include "intro_switches.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -31,6 +35,31 @@ TEST_P(FrameLoops, NoFrameOfAnyLoopAllocates) {
 
     for (const PhaseReport* loop : {&slide, &burnOut, &fadeIn}) {
         EXPECT_EQ(0, loop->loopAllocations) << "in the frames of the " << loop->name;
+    }
+}
+
+// Alt+Enter in every phase of the intro, from the full screen into a window and back: the
+// same calls in the same order, the same waits, the same frames, none allocating.
+TEST(FrameLoopsWithSwitches, ASwitchInEachPhaseChangesNoDrawingNoWaitAndAllocatesNothing) {
+    GameInProcess game(1920, 1080);
+    ASSERT_NE(0UL, PantallaCompletaX::ventana()) << "the frames are not the game's full-screen driver's";
+    const std::vector<timed_calls::Event> plain = runIntro().events;
+    // The first logo, the slide, its still end, the burn-out, the caption, the fade-in.
+    IntroSwitches switches(game.server(), {1000ms, 2150ms, 3500ms, 4900ms, 6700ms, 8500ms});
+    const std::vector<timed_calls::Event> switched = runIntro().events;
+    EXPECT_EQ(6, switches.seen()) << "not every Alt+Enter switched";
+
+    ASSERT_EQ(plain.size(), switched.size()) << "another number of calls";
+    for (size_t i = 0; i < plain.size(); i++) {
+        ASSERT_EQ(plain[i].call, switched[i].call) << "another call at " << i;
+        ASSERT_EQ(plain[i].argument, switched[i].argument) << "another wait at " << i;
+    }
+    const IntroReport report = analyse(switched);
+    const IntroReport before = analyse(plain);
+    for (size_t phase = 0; phase < report.phases.size(); phase++) {
+        const PhaseReport& p = report.phases[phase];
+        EXPECT_EQ(before.phases[phase].frames, p.frames) << p.name;
+        EXPECT_EQ(0, p.loopAllocations) << "in the frames of the " << p.name;
     }
 }
 
