@@ -245,6 +245,9 @@ TEST_P(AltEnter, AtThePromptTheWindowResizedAndBackAsNeverLeft) {
     // The prompt is still: what the full screen shows from here on.
     std::this_thread::sleep_for(200ms);
     before = server().screenshot();
+    // Enter alone is no switch.
+    server().holdKey("Return", 100);
+    EXPECT_FALSE(waitFor([&] { return !fullScreenState(window); }, 1s)) << "Enter alone left the full screen";
 
     altEnter();
     Place p;
