@@ -397,6 +397,10 @@ void aVentana() {
     const Rectangulo lugar = Rectangulo::enVentana(modo->ancho, modo->alto, monitor, areaDeTrabajo(monitor));
     indicarLugar(lugar);
     pedirPantallaCompleta(false);
+    // Nor maximised, as KWin makes a window that leaves the full screen at the monitor's size.
+    GestorDeVentanas::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
+                            {0, static_cast<long>(atomo("_NET_WM_STATE_MAXIMIZED_VERT")),
+                             static_cast<long>(atomo("_NET_WM_STATE_MAXIMIZED_HORZ")), 1});
     // After the state's change: the window manager would otherwise give it back the size it had before the full screen.
     ponerEnElMonitor(lugar);
 }

@@ -13,6 +13,7 @@
 #include "intro_phases.h"
 #include "picture_fit.h"
 #include "terminal.h"
+#include "wayland_compositor.h"
 #include "window_manager.h"
 #include "x_server.h"
 // After gtest's headers, whose names the X headers' macros would otherwise clash with.
@@ -73,21 +74,6 @@ bool placeOf(const XServer& server, unsigned long window, Place& place) {
     place.width = attributes.width;
     place.height = attributes.height;
     return true;
-}
-
-// What a pager or a window manager's own key asks: the full-screen state added (1) or removed (0).
-void askFullScreen(const XServer& server, unsigned long window, long action) {
-    Display* x = static_cast<Display*>(server.connection());
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = action;
-    message.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False));
-    message.xclient.data.l[3] = 2;  // from a pager
-    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
-    XFlush(x);
 }
 
 class AltEnter : public testing::TestWithParam<AltEnterCase> {
@@ -224,7 +210,7 @@ TEST_P(AltEnter, DuringTheSlideTheIntroGoesOnInTheWindow) {
     ASSERT_TRUE(becomesWindow(window, p))
         << "still " << p << "; " << windows::properties(server(), window, "_NET_WM_STATE");
     expectFirstPlace(p);
-    expectPromptFitted(game, window, "window.ppm");
+    ASSERT_NO_FATAL_FAILURE(expectPromptFitted(game, window, "window.ppm"));
     expectEscapeEnds(game);
 }
 
@@ -253,7 +239,7 @@ TEST_P(AltEnter, AtThePromptTheWindowResizedAndBackAsNeverLeft) {
     Place p;
     ASSERT_TRUE(becomesWindow(window, p)) << "still " << p;
     expectFirstPlace(p);
-    expectPromptFitted(game, window, "window.ppm");
+    ASSERT_NO_FATAL_FAILURE(expectPromptFitted(game, window, "window.ppm"));
 
     // Another shape: narrower than 4:3, so that the picture has bars above and below.
     std::unique_ptr<Terminal> tiledBeside;
@@ -266,7 +252,7 @@ TEST_P(AltEnter, AtThePromptTheWindowResizedAndBackAsNeverLeft) {
     ASSERT_TRUE(waitFor(
         [&] { return placeOf(server(), window, p) && (p.width != first.width || p.height != first.height); }, 10s))
         << "the window manager did not resize the window: " << p;
-    expectPromptFitted(game, window, "resized.ppm");
+    ASSERT_NO_FATAL_FAILURE(expectPromptFitted(game, window, "resized.ppm"));
     tiledBeside.reset();
 
     altEnter();
@@ -277,16 +263,19 @@ TEST_P(AltEnter, AtThePromptTheWindowResizedAndBackAsNeverLeft) {
     after.savePpm(game.path("back.ppm"));
 
     if (managed()) {
-        // The window manager's own request (its key, a pager) out of the full screen and back.
-        askFullScreen(server(), window, 0);
+        // The window manager's own requests (its key, a pager): Alt+Enter follows the state they leave.
+        windows::askFullScreen(server(), window, false);
         ASSERT_TRUE(becomesWindow(window, p)) << "the window manager did not take the game out: " << p;
-        expectPromptFitted(game, window, "by-the-desktop.ppm");
-        askFullScreen(server(), window, 1);
+        ASSERT_NO_FATAL_FAILURE(expectPromptFitted(game, window, "by-the-desktop.ppm"));
+        altEnter();
+        ASSERT_TRUE(becomesFullScreen(window)) << "Alt+Enter in the window the window manager made";
+        altEnter();
+        ASSERT_TRUE(becomesWindow(window, p)) << "still " << p;
+        windows::askFullScreen(server(), window, true);
         ASSERT_TRUE(becomesFullScreen(window)) << "the window manager did not make the game full again";
         EXPECT_TRUE(waitFor([&] { return server().screenshot().contains(before, 0, 0); }, 5s));
-        // Alt+Enter follows the state the window manager gave.
         altEnter();
-        ASSERT_TRUE(becomesWindow(window, p)) << "Alt+Enter after the window manager's full screen: " << p;
+        ASSERT_TRUE(becomesWindow(window, p)) << "Alt+Enter in the full screen the window manager made: " << p;
         altEnter();
         ASSERT_TRUE(becomesFullScreen(window));
     }
@@ -346,5 +335,63 @@ TEST(AltEnterOnTwoMonitors, BackToTheFullScreenOnTheMonitorThatHoldsTheWindow) {
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
 }
+
+// Under Wayland compositors, through their Xwayland: Alt+Enter typed on the host's keyboard at
+// the prompt takes the game into a window of the compositor's, the picture fitted to it, and back
+// to the whole output as it was; Escape in the full screen ends the game.
+struct CompositorCase {
+    const char* name;
+    WaylandCompositor::Kind kind;
+};
+
+class AltEnterUnderCompositor : public testing::TestWithParam<CompositorCase> {};
+
+TEST_P(AltEnterUnderCompositor, AtThePromptIntoAWindowAndBack) {
+    XServer host(WIDTH, HEIGHT);
+    WaylandCompositor compositor(host, GetParam().kind);
+    const XServer& xwayland = compositor.xwayland();
+    GameRun game(xwayland);
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const PictureFit fit(WIDTH, HEIGHT);
+    Image before;
+    ASSERT_TRUE(waitFor([&] { return !game.process().running() || fit.showsPrompt(host.screenshot(), intro); },
+                        INTRO_TIMEOUT) &&
+                game.process().running())
+        << game.standardOutput() << compositor.errors();
+    std::this_thread::sleep_for(300ms);
+    before = host.screenshot();
+    const unsigned long window = windows::game(xwayland);
+    ASSERT_NE(0u, window);
+
+    host.holdWith("alt", "Return");
+    Place p;
+    ASSERT_TRUE(waitFor([&] { return placeOf(xwayland, window, p) && p.height != HEIGHT && p.width != WIDTH; }, 10s))
+        << "still " << p << "; " << windows::properties(xwayland, window, "_NET_WM_STATE");
+    EXPECT_EQ(FIRST_WIDTH, p.width) << p;
+    EXPECT_EQ(FIRST_HEIGHT, p.height) << p;
+    Image shot;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shot = xwayland.screenshot(window);
+            return shot.width() == p.width && PictureFit(p.width, p.height).showsPrompt(shot, intro);
+        },
+        10s))
+        << "the window does not show the prompt fitted: " << game.path("window.ppm");
+    shot.savePpm(game.path("window.ppm"));
+
+    host.holdWith("alt", "Return");
+    Image after;
+    EXPECT_TRUE(waitFor([&] { return (after = host.screenshot()).contains(before, 0, 0); }, 10s))
+        << "the whole output is not back as it was: " << game.path("back.ppm");
+    after.savePpm(game.path("back.ppm"));
+    host.holdKey("Escape", 100);
+    const ExitStatus status = game.wait(10s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, AltEnterUnderCompositor,
+                         testing::Values(CompositorCase{"Mutter", WaylandCompositor::Kind::Mutter},
+                                         CompositorCase{"KWin", WaylandCompositor::Kind::KWin}),
+                         [](const testing::TestParamInfo<CompositorCase>& c) { return c.param.name; });
 
 }  // namespace
