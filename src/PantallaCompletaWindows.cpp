@@ -26,8 +26,8 @@ int cubrirMonitor();
 // Everything of the mode that is set; one mode at a time, as the library has one screen.
 struct Modo {
     Modo(int columnas, int filas, const RECT& monitor);
-    // The picture laid out anew for a window of |anchoVentana| x |altoVentana|.
-    void ajustarA(int anchoVentana, int altoVentana);
+    // The picture laid out anew for a window of |anchoNuevo| x |altoNuevo|.
+    void ajustarA(int anchoNuevo, int altoNuevo);
 
     int ancho, alto;
     RECT monitor;                           // the full screen's, on the window's thread
