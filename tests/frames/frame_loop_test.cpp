@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "PantallaCompletaX.h"
 #include "game_in_process.h"
@@ -38,8 +39,33 @@ TEST_P(FrameLoops, NoFrameOfAnyLoopAllocates) {
     }
 }
 
+// The calls up to and including a wait, each with the wait's length, and how many times in a row they came.
+struct Frames {
+    std::vector<std::pair<timed_calls::Call, unsigned>> calls;
+    int count = 0;
+};
+
+std::vector<Frames> framesOf(const std::vector<timed_calls::Event>& events) {
+    std::vector<Frames> frames;
+    Frames frame;
+    for (const timed_calls::Event& event : events) {
+        frame.calls.emplace_back(event.call, event.call == timed_calls::Call::Rest ? event.argument : 0);
+        if (event.call != timed_calls::Call::Rest) continue;
+        if (!frames.empty() && frames.back().calls == frame.calls) {
+            frames.back().count++;
+        } else {
+            frame.count = 1;
+            frames.push_back(frame);
+        }
+        frame.calls.clear();
+    }
+    if (!frame.calls.empty()) frames.push_back(frame);
+    return frames;
+}
+
 // Alt+Enter in every phase of the intro, from the full screen into a window and back: the
-// same calls in the same order, the same waits, the same frames, none allocating.
+// same calls in the same order, the same waits, the same frames (the slide's as many as its
+// random steps make), none allocating.
 TEST(FrameLoopsWithSwitches, ASwitchInEachPhaseChangesNoDrawingNoWaitAndAllocatesNothing) {
     GameInProcess game(1920, 1080);
     ASSERT_NE(0UL, PantallaCompletaX::ventana()) << "the frames are not the game's full-screen driver's";
@@ -49,17 +75,17 @@ TEST(FrameLoopsWithSwitches, ASwitchInEachPhaseChangesNoDrawingNoWaitAndAllocate
     const std::vector<timed_calls::Event> switched = runIntro().events;
     EXPECT_EQ(6, switches.seen()) << "not every Alt+Enter switched";
 
-    ASSERT_EQ(plain.size(), switched.size()) << "another number of calls";
-    for (size_t i = 0; i < plain.size(); i++) {
-        ASSERT_EQ(plain[i].call, switched[i].call) << "another call at " << i;
-        ASSERT_EQ(plain[i].argument, switched[i].argument) << "another wait at " << i;
+    const std::vector<Frames> before = framesOf(plain), after = framesOf(switched);
+    ASSERT_EQ(before.size(), after.size()) << "another sequence of frames";
+    for (size_t i = 0; i < before.size(); i++) {
+        EXPECT_EQ(before[i].calls, after[i].calls) << "other calls or waits in run " << i << " of frames";
+        // The slide's steps are drawn at random: how many frames it takes varies from run to run.
+        if (before[i].calls.front().first != timed_calls::Call::Rand) {
+            EXPECT_EQ(before[i].count, after[i].count) << "another number of frames in run " << i;
+        }
     }
-    const IntroReport report = analyse(switched);
-    const IntroReport before = analyse(plain);
-    for (size_t phase = 0; phase < report.phases.size(); phase++) {
-        const PhaseReport& p = report.phases[phase];
-        EXPECT_EQ(before.phases[phase].frames, p.frames) << p.name;
-        EXPECT_EQ(0, p.loopAllocations) << "in the frames of the " << p.name;
+    for (const PhaseReport& phase : analyse(switched).phases) {
+        EXPECT_EQ(0, phase.loopAllocations) << "in the frames of the " << phase.name;
     }
 }
 
