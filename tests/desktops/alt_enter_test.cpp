@@ -282,6 +282,42 @@ TEST_P(AltEnter, AtThePromptTheWindowResizedAndBackAsNeverLeft) {
     expectEscapeEnds(game);
 }
 
+// In the window: Alt+Tab to a terminal, a second launch brings the game back to the front still
+// a window of the size it had, and the desktop's close ends the game as in the full screen.
+TEST_P(AltEnter, InTheWindowAltTabASecondLaunchAndTheClose) {
+    if (!managed() || GetParam().tiling) GTEST_SKIP() << "no Alt+Tab between floating windows here";
+    const Terminal terminal(server());
+    ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, 20s));
+    const unsigned long other = windows::list(server(), "_NET_CLIENT_LIST").front();
+    GameRun game(server());
+    const unsigned long window = fullScreenGame(game);
+    ASSERT_NE(0u, window) << game.standardOutput();
+    const auto active = [&](unsigned long w) {
+        return waitFor([&] { return windows::active(server()) == w && server().focusedWindow() == w; }, 10s);
+    };
+    ASSERT_TRUE(active(window));
+    altEnter();
+    Place p;
+    ASSERT_TRUE(becomesWindow(window, p)) << "still " << p;
+    const Place windowed = p;
+
+    server().holdWith("alt", "Tab");
+    ASSERT_TRUE(active(other)) << "Alt+Tab did not go to the terminal";
+    GameRun again(server());
+    const ExitStatus launch = again.wait(10s);
+    EXPECT_TRUE(launch.exited && launch.code == 0) << describe(launch) << "; " << again.standardOutput();
+    EXPECT_TRUE(active(window)) << "the second launch did not bring the game back";
+    EXPECT_TRUE(placeOf(server(), window, p) && p.width == windowed.width && p.height == windowed.height &&
+                !fullScreenState(window))
+        << "brought back as " << p << ", not as the window it was";
+
+    const auto asked = std::chrono::steady_clock::now();
+    windows::close(server(), window);
+    const ExitStatus status = game.wait(10s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the close did not end the game at once";
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, AltEnter, testing::ValuesIn(DESKTOPS),
                          [](const testing::TestParamInfo<AltEnterCase>& desktop) { return desktop.param.name; });
 
