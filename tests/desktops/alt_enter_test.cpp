@@ -321,6 +321,29 @@ TEST_P(AltEnter, InTheWindowAltTabASecondLaunchAndTheClose) {
 INSTANTIATE_TEST_SUITE_P(Desktops, AltEnter, testing::ValuesIn(DESKTOPS),
                          [](const testing::TestParamInfo<AltEnterCase>& desktop) { return desktop.param.name; });
 
+// The library's own full screen, named in the configuration as a player may name it: Alt+Enter
+// does nothing there and says nothing, and Escape still ends the game with 0.
+TEST(AltEnterOnTheLibrarysFullScreen, DoesNothing) {
+    XServer server;
+    GameRun game(server, {"[graphics]\ngfx_card = XWFS\n", nullptr, {}, true});
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    Image before;
+    ASSERT_TRUE(waitFor([&] { return !game.process().running() || showsPrompt(before = server.screenshot(), intro); },
+                        INTRO_TIMEOUT) &&
+                game.process().running())
+        << game.standardOutput();
+    std::this_thread::sleep_for(300ms);
+    before = server.screenshot();
+    server.holdWith("alt", "Return");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(game.process().running()) << game.standardOutput();
+    EXPECT_TRUE(server.screenshot().contains(before, 0, 0)) << "the screen changed";
+    server.holdKey("Escape", 100);
+    const ExitStatus status = game.wait(10s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+    EXPECT_EQ("", game.standardOutput());
+}
+
 // Two RandR monitors side by side under Openbox: the window moved to the second and made
 // full there by Alt+Enter; the first monitor shows nothing of the game.
 TEST(AltEnterOnTwoMonitors, BackToTheFullScreenOnTheMonitorThatHoldsTheWindow) {
