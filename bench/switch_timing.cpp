@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "game_run.h"
+#include "intro_phases.h"
 #include "picture_fit.h"
 
 using namespace std::chrono_literals;
@@ -51,4 +52,16 @@ void printSwitchTimes(const char* desktop, const XServer& server, unsigned long 
         std::printf("  %.0f / %.0f", out, back);
     }
     std::printf("\n");
+}
+
+void measureAtThePrompt(const char* desktop, const XServer& server, const IntroPictures& intro,
+                        const std::string& windowClass) {
+    const PictureFit fit(server.width(), server.height());
+    if (!waitFor([&] { return fit.showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT)) {
+        std::printf("%s: no prompt\n", desktop);
+        return;
+    }
+    const std::string windows = server.findWindows(windowClass);
+    printSwitchTimes(desktop, server, std::stoul(windows.substr(0, windows.find('\n'))), intro, 5);
+    server.holdKey("Escape");
 }

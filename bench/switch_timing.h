@@ -12,5 +12,9 @@
 // there, so each figure is late by up to one.
 void printSwitchTimes(const char* desktop, const XServer& server, unsigned long window, const IntroPictures& intro,
                       int rounds);
+// Once the game's full screen shows the prompt: the switch times of its window, of class
+// |windowClass|, five rounds; then Escape.
+void measureAtThePrompt(const char* desktop, const XServer& server, const IntroPictures& intro,
+                        const std::string& windowClass);
 
 #endif
