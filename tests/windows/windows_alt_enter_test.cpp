@@ -28,18 +28,27 @@ const WineCase CASES[] = {{"Plain", false, 96}, {"Openbox", true, 96}, {"Openbox
 
 constexpr int WIDTH = 1920, HEIGHT = 1080;
 
+// The game under Wine on its own server, under Openbox where the case has it, at the case's dpi; started.
+struct WineDesktop {
+    explicit WineDesktop(const WineCase& c) : server(WIDTH, HEIGHT), game(server) {
+        if (c.openbox) openbox = std::make_unique<WindowManager>(server, std::vector<std::string>{"openbox"});
+        game.prefix().run("wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
+                          std::to_string(c.dpi) + " /f");
+        game.prefix().waitForProcesses();
+        game.start();
+    }
+    XServer server;
+    std::unique_ptr<WindowManager> openbox;
+    WineRun game;
+};
+
 class WindowsAltEnter : public testing::TestWithParam<WineCase> {};
 
 TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
     const WineCase& c = GetParam();
-    XServer server(WIDTH, HEIGHT);
-    std::unique_ptr<WindowManager> openbox;
-    if (c.openbox) openbox = std::make_unique<WindowManager>(server, std::vector<std::string>{"openbox"});
-    WineRun game(server);
-    game.prefix().run("wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
-                      std::to_string(c.dpi) + " /f");
-    game.prefix().waitForProcesses();
-    game.start();
+    WineDesktop desktop(c);
+    const XServer& server = desktop.server;
+    WineRun& game = desktop.game;
 
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     const PictureFit fit(WIDTH, HEIGHT);
@@ -87,6 +96,45 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
 
     server.holdWith("alt", "Return");
     ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 5s));
+    server.holdKey("Escape");
+    const ExitStatus status = game.wait(30s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+}
+
+// Alt+Enter during the slide: the intro goes on in the window to the prompt, fitted there;
+// Escape in the window ends the run with 0.
+TEST_P(WindowsAltEnter, DuringTheSlideTheIntroGoesOnInTheWindow) {
+    const WineCase& c = GetParam();
+    WineDesktop desktop(c);
+    const XServer& server = desktop.server;
+    WineRun& game = desktop.game;
+    // The first logo alone stands two seconds; the slide follows.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const Image screen = server.screenshot();
+            return screen.count(0, 0, WIDTH, HEIGHT, [](Rgb p) { return !isBlack(p); }) > 1000;
+        },
+        60s))
+        << "no first logo";
+    std::string window = server.findWindows("velmorandia.exe");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(2100ms);
+    server.holdWith("alt", "Return");
+    int width = 0, height = 0;
+    ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 2s))
+        << "Alt+Enter during the slide left the full screen as it was";
+
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    Image shot;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shot = server.screenshot(std::stoul(window));
+            return PictureFit(shot.width(), shot.height()).showsPrompt(shot, intro);
+        },
+        INTRO_TIMEOUT))
+        << "the window does not come to the prompt fitted: " << game.gamePath("window.ppm");
+    shot.savePpm(game.gamePath("window.ppm"));
     server.holdKey("Escape");
     const ExitStatus status = game.wait(30s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
