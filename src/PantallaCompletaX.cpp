@@ -107,11 +107,12 @@ void pedirPantallaCompleta(bool anadir) {
                             {anadir ? 1 : 0, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
 }
 
-// Where the window manager is to place the window, and at what size: its frame round the same centre.
-void indicarLugar(const Rectangulo& lugar) {
+// Where the window manager is to place the window, and at what size; |gravedad| says which point
+// of its frame goes where that point of the window would be.
+void indicarLugar(const Rectangulo& lugar, int gravedad) {
     XSizeHints indicaciones{};
     indicaciones.flags = USPosition | USSize | PWinGravity;
-    indicaciones.win_gravity = CenterGravity;
+    indicaciones.win_gravity = gravedad;
     indicaciones.x = lugar.x;
     indicaciones.y = lugar.y;
     indicaciones.width = lugar.ancho;
@@ -395,7 +396,8 @@ void aVentana() {
         return;
     }
     const Rectangulo lugar = Rectangulo::enVentana(modo->ancho, modo->alto, monitor, areaDeTrabajo(monitor));
-    indicarLugar(lugar);
+    // Its frame centred, not only what the frame holds.
+    indicarLugar(lugar, CenterGravity);
     pedirPantallaCompleta(false);
     // Nor maximised, as KWin makes a window that leaves the full screen at the monitor's size.
     GestorDeVentanas::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
@@ -468,7 +470,7 @@ void describirVentana(const Rectangulo& monitor) {
     XSetWMHints(x, v, &indicaciones);
 
     // Placed on the monitor, for the window manager to make it full there, or as it is where none runs.
-    indicarLugar(monitor);
+    indicarLugar(monitor, NorthWestGravity);
     ponerEnElMonitor(monitor);
 }
 
