@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PantallaCompletaX.h"
+#include "PantallaCompleta.h"
 
 #include "game_in_process.h"
 #include "intro_run.h"
@@ -81,7 +81,7 @@ void printReport(const IntroReport& r) {
 // each frame's rows and waits for the X server to scale and show them, while
 // the intro draws on.
 void printPresenter(int width, int height) {
-    const PantallaCompletaX::Presentaciones presents = PantallaCompletaX::presentaciones();
+    const PantallaPresentador::Cifras presents = PantallaCompleta::presentaciones();
     const double perPresent = presents.cuantas > 0 ? presents.milisegundos / presents.cuantas : 0;
     const int fitHeight = std::min(height, width * 3 / 4);
     std::printf(

@@ -2,102 +2,32 @@
 
 #include <allegro.h>
 
-#include <atomic>
-#include <csignal>
+volatile std::sig_atomic_t Interrupcion::senalRecibida = 0;
+std::atomic<bool> Interrupcion::cierrePedido{false};
 
-#ifndef _WIN32
-#include <pthread.h>
-#include <setjmp.h>
-#include <unistd.h>
-#endif
-
-namespace {
-volatile std::sig_atomic_t senalRecibida = 0;
-std::atomic<bool> cierrePedido{false};
-
-void terminarPor(int senal) {
+void Interrupcion::terminarPor(int senal) {
     std::signal(senal, SIG_DFL);
     std::raise(senal);
 }
 
-// A watchdog where the process can block outside a wait: a second after the
-// signal, the same signal ends it without the library's shutdown. Windows has
-// neither alarm() nor sigsetjmp(): there the signal waits for the next wait.
-#ifndef _WIN32
-const unsigned int PLAZO_SEGUNDOS = 1;
-// Sent to the main thread when the desktop closes the game, to wake it from its wait.
-const int SENAL_DE_CIERRE = SIGUSR1;
-
-pthread_t hiloPrincipal;
-sigjmp_buf finDeLaEspera;
-volatile std::sig_atomic_t esperando = 0;
-
-void vencerPlazo(int /*senal*/) {
-    terminarPor(senalRecibida);
-}
-
-// The library's rest() sleeps on after a signal; inside it the main thread
-// holds nothing of the library's, so the wait is left at once.
-void salirDeLaEspera() {
-    if (esperando && pthread_equal(pthread_self(), hiloPrincipal)) {
-        siglongjmp(finDeLaEspera, 1);
-    }
-}
-
-// Only for the close: the same signal from another process must not cut a wait short.
-void despertar(int /*senal*/) {
-    if (cierrePedido) {
-        salirDeLaEspera();
-    }
-}
-#endif
-
-void anotar(int senal) {
-    if (senalRecibida) {
-        return;
-    }
-    senalRecibida = senal;
-#ifndef _WIN32
-    alarm(PLAZO_SEGUNDOS);
-    salirDeLaEspera();
-#endif
-}
-
-// On the library's input thread (X11) or its window's thread (Windows).
-void pedirCierre() {
-    cierrePedido = true;
-#ifndef _WIN32
-    pthread_kill(hiloPrincipal, SENAL_DE_CIERRE);
-#endif
-}
-}  // namespace
-
 void Interrupcion::instalar() {
-#ifndef _WIN32
-    hiloPrincipal = pthread_self();
-    std::signal(SIGALRM, vencerPlazo);
-    std::signal(SENAL_DE_CIERRE, despertar);
-#endif
+    prepararPlataforma();
+    void (*anotar)(int) = [](int senal) {
+        if (!senalRecibida) {
+            senalRecibida = senal;
+            alRecibirSenal();
+        }
+    };
     std::signal(SIGTERM, anotar);
     std::signal(SIGINT, anotar);
-    set_close_button_callback(pedirCierre);
+    set_close_button_callback([] {
+        cierrePedido = true;
+        alPedirCierre();
+    });
 }
 
 void Interrupcion::esperar(unsigned int milisegundos) {
-#ifndef _WIN32
-    if (sigsetjmp(finDeLaEspera, 1) == 0) {
-        esperando = 1;
-        // What came before the wait began must not sleep through it.
-        if (!senalRecibida && !cierrePedido) {
-            rest(milisegundos);
-        }
-    }
-    esperando = 0;
-#else
-    if (!cierrePedido) {
-        rest(milisegundos);
-    }
-#endif
+    dormir(milisegundos);
     if (senalRecibida) {
         const int senal = senalRecibida;
         allegro_exit();

@@ -11,44 +11,39 @@
 #include <memory>
 #include <new>
 
-#include "Escalador.h"
-#include "PantallaMemoria.h"
-#include "Presentador.h"
-#include "Rectangulo.h"
+#include "PantallaCompleta.h"
+#include "PantallaEscalador.h"
+#include "PantallaRectangulo.h"
 #include "TeclaPantallaCompleta.h"
 
 namespace {
 
-void avisarAlPresentador();
-void presentar(const Rectangulo& expuesto);
+void presentar(const PantallaRectangulo& expuesto);
 int cubrirMonitor();
 
-// Everything of the mode that is set; one mode at a time, as the library has one screen.
-struct Modo {
+// What the mode that is set needs on Windows besides what both drivers' modes have.
+struct Modo : PantallaCompleta {
     Modo(int columnas, int filas, const RECT& monitor);
+    // The presenter stops first: it presents from the rest.
+    ~Modo() { presentador.parar(); }
     // The picture laid out anew for a window of |anchoNuevo| x |altoNuevo|.
     void ajustarA(int anchoNuevo, int altoNuevo);
 
-    int ancho, alto;
-    RECT monitor;                           // the full screen's, on the window's thread
-    int anchoVentana = 0, altoVentana = 0;  // what the picture is laid out for
-    Rectangulo ajuste{};                    // of the picture in the window
-    PantallaMemoria pantalla{avisarAlPresentador};
-    std::unique_ptr<uint32_t[]> vista;     // the last whole frame copied out of the screen
-    std::unique_ptr<Escalador> escalador;  // none at scale 1
+    RECT monitor;                                  // the full screen's, on the window's thread
+    int anchoVentana = 0, altoVentana = 0;         // what the picture is laid out for
+    PantallaRectangulo ajuste{};                   // of the picture in the window
+    std::unique_ptr<uint32_t[]> vista;             // the last whole frame copied out of the screen
+    std::unique_ptr<PantallaEscalador> escalador;  // none at scale 1
     BITMAPINFO formato{};
     // Alt+Enter, pressed since the presenter last looked (the keyboard's thread); in a window (the window's thread).
     std::atomic<bool> alternarPedido{false}, enVentana{false};
-    Presentador presentador{presentar};  // first to stop
 };
 
-GFX_DRIVER controlador;
 WIN_GFX_DRIVER ventanaDelControlador;
 Modo* modo = nullptr;
 
 Modo::Modo(int columnas, int filas, const RECT& m)
-    : ancho(columnas),
-      alto(filas),
+    : PantallaCompleta(columnas, filas, presentar),
       monitor(m),
       vista(std::make_unique<uint32_t[]>(static_cast<size_t>(columnas) * filas)) {
     ajustarA(m.right - m.left, m.bottom - m.top);
@@ -62,16 +57,11 @@ Modo::Modo(int columnas, int filas, const RECT& m)
 void Modo::ajustarA(int anchoNuevo, int altoNuevo) {
     anchoVentana = anchoNuevo;
     altoVentana = altoNuevo;
-    ajuste = Rectangulo::ajustado(ancho, alto, anchoVentana, altoVentana);
+    ajuste = PantallaRectangulo::ajustado(ancho, alto, anchoVentana, altoVentana);
     escalador.reset();
     if (ajuste.ancho != ancho || ajuste.alto != alto) {
-        escalador = std::make_unique<Escalador>(ancho, alto, ajuste.ancho, ajuste.alto);
+        escalador = std::make_unique<PantallaEscalador>(ancho, alto, ajuste.ancho, ajuste.alto);
     }
-}
-
-// On the drawing thread, at the end of a drawing.
-void avisarAlPresentador() {
-    modo->presentador.pedir();
 }
 
 // --- The window thread's side: what the system asks of the window. ---
@@ -95,7 +85,7 @@ void alPulsarAltEnter() {
     modo->presentador.pedir();
 }
 
-Rectangulo deRect(const RECT& r) {
+PantallaRectangulo deRect(const RECT& r) {
     return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
             static_cast<int>(r.bottom - r.top)};
 }
@@ -130,8 +120,8 @@ void anadirMarco(RECT& cliente, DWORD estilo) {
 // on.
 int ponerEnVentana() {
     const MONITORINFO informacion = monitorDeLaVentana();
-    const Rectangulo lugar =
-        Rectangulo::enVentana(modo->ancho, modo->alto, deRect(informacion.rcMonitor), deRect(informacion.rcWork));
+    const PantallaRectangulo lugar = PantallaRectangulo::enVentana(
+        modo->ancho, modo->alto, deRect(informacion.rcMonitor), deRect(informacion.rcWork));
     const DWORD estilo = WS_OVERLAPPEDWINDOW;
     RECT marco{lugar.x, lugar.y, lugar.x + lugar.ancho, lugar.y + lugar.alto};
     anadirMarco(marco, estilo);
@@ -190,7 +180,7 @@ void mostrar(HDC dc, const uint32_t* pixeles, int ancho, int x, int y, int desde
 
 // The window's black around the picture.
 void pintarAlrededor(HDC dc) {
-    const Rectangulo& a = modo->ajuste;
+    const PantallaRectangulo& a = modo->ajuste;
     const int ancho = modo->anchoVentana, alto = modo->altoVentana;
     const RECT franjas[] = {{0, 0, ancho, a.y},
                             {0, a.y + a.alto, ancho, alto},
@@ -205,14 +195,14 @@ void pintarAlrededor(HDC dc) {
 
 // Copies what was drawn since the last time into the view, whole frames only, scales the
 // rows that changed and hands them to the system; all of the window where it was exposed.
-void presentar(const Rectangulo& expuesto) {
+void presentar(const PantallaRectangulo& expuesto) {
     if (modo->alternarPedido.exchange(false)) {
         alternar();
     }
     const bool otroTamano = seguirALaVentana();
-    const Rectangulo cambiado = modo->pantalla.copiarLoCambiado(reinterpret_cast<unsigned char*>(modo->vista.get()),
-                                                                modo->ancho * static_cast<int>(sizeof(uint32_t)));
-    Rectangulo filas = cambiado;
+    const PantallaRectangulo cambiado = modo->pantalla.copiarLoCambiado(
+        reinterpret_cast<unsigned char*>(modo->vista.get()), modo->ancho * static_cast<int>(sizeof(uint32_t)));
+    PantallaRectangulo filas = cambiado;
     const uint32_t* imagen = modo->vista.get();
     if (modo->escalador) {
         if (otroTamano) {
@@ -271,16 +261,15 @@ int cubrirMonitor() {
 
 BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int profundidad) {
     RECT monitor;
-    if (profundidad != 32 || anchoVirtual > ancho || altoVirtual > alto || ancho <= 0 || alto <= 0 ||
-        !win_get_window() || !monitorPrincipal(monitor)) {
-        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Unsupported color depth"));
-        return nullptr;
+    if (!PantallaCompleta::admite(ancho, alto, anchoVirtual, altoVirtual, profundidad) || !win_get_window() ||
+        !monitorPrincipal(monitor)) {
+        return PantallaCompleta::rechazar("Unsupported color depth");
     }
     BITMAP* pantalla = nullptr;
     try {
         modo = new Modo(ancho, alto, monitor);
         if (modo->presentador.arrancar() && wnd_call_proc(cubrirMonitor) == 0) {
-            pantalla = modo->pantalla.crear(&controlador, ancho, alto);
+            pantalla = modo->crearPantalla();
             if (!pantalla) restore_window_style();
         }
     } catch (const std::bad_alloc&) {
@@ -289,13 +278,8 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     if (!pantalla) {
         delete modo;
         modo = nullptr;
-        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Can not set video mode"));
-        return nullptr;
+        return PantallaCompleta::rechazar("Can not set video mode");
     }
-    // A 32-bit device-independent bitmap's order.
-    _rgb_r_shift_32 = 16;
-    _rgb_g_shift_32 = 8;
-    _rgb_b_shift_32 = 0;
     win_gfx_driver = &ventanaDelControlador;
     // The intro goes on while the window is away; it has its picture to show when it comes back.
     set_display_switch_mode(SWITCH_BACKGROUND);
@@ -321,9 +305,11 @@ void terminar(BITMAP* /*pantalla*/) {
     restore_window_style();
 }
 
+// This driver, named once it is described, ahead of the library's own.
+_DRIVER_INFO lista[] = {{static_cast<int>(AL_ID('V', 'E', 'L', 'W')), nullptr, TRUE},
+                        GFX_DRIVER_DIRECTX{0, nullptr, 0}};
+
 _DRIVER_INFO* controladores() {
-    static _DRIVER_INFO lista[] = {{static_cast<int>(AL_ID('V', 'E', 'L', 'W')), &controlador, TRUE},
-                                   GFX_DRIVER_DIRECTX{0, nullptr, 0}};
     return lista;
 }
 }  // namespace
@@ -332,18 +318,10 @@ void PantallaCompletaWindows::registrar() {
     if (system_driver->id != SYSTEM_DIRECTX) {
         return;
     }
-    PantallaMemoria::describir(controlador, AL_ID('V', 'E', 'L', 'W'), "Windows pantalla completa escalada", iniciar,
-                               terminar);
+    lista[0].driver =
+        &PantallaCompleta::describir(lista[0].id, "Windows pantalla completa escalada", iniciar, terminar);
     ventanaDelControlador.has_backing_store = TRUE;
     ventanaDelControlador.switch_in = exponerTodo;
     ventanaDelControlador.paint = alPintarse;
     system_driver->gfx_drivers = controladores;
-}
-
-PantallaCompletaWindows::Presentaciones PantallaCompletaWindows::presentaciones() {
-    if (!modo) {
-        return {0, 0};
-    }
-    const Presentador::Cifras cifras = modo->presentador.cifras();
-    return {cifras.cuantas, cifras.milisegundos};
 }

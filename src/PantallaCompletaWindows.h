@@ -18,14 +18,6 @@ public:
     // After allegro_init: full-screen modes of 32-bit colour are this driver's
     // from then on; where it cannot set one, the library's DirectDraw drivers.
     static void registrar();
-
-    // What the presenter did since the mode was set, for the benchmarks: how
-    // many presents, and their time from the copy to the system's taking it.
-    struct Presentaciones {
-        long cuantas;
-        double milisegundos;
-    };
-    static Presentaciones presentaciones();
 };
 
 #endif

@@ -51,9 +51,9 @@ BITMAP* PantallaMemoria::crear(GFX_DRIVER* controlador, int columnas, int filas)
     return pantalla;
 }
 
-Rectangulo PantallaMemoria::copiarLoCambiado(unsigned char* destino, int bytesPorLinea) {
+PantallaRectangulo PantallaMemoria::copiarLoCambiado(unsigned char* destino, int bytesPorLinea) {
     std::lock_guard<std::mutex> frameEntero(dibujo);
-    Rectangulo cambiado{};
+    PantallaRectangulo cambiado{};
     for (int fila = filaSuperior; fila < filaInferior; fila++) {
         const uint32_t* nueva = memoria.get() + static_cast<ptrdiff_t>(fila) * ancho;
         auto* vista = reinterpret_cast<uint32_t*>(destino + static_cast<ptrdiff_t>(fila) * bytesPorLinea);

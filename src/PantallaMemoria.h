@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Rectangulo.h"
+#include "PantallaRectangulo.h"
 
 // The screen of a full-screen driver of the game's own: a 32-bit memory bitmap
 // that the library's memory routines draw on, over memory of this class's.
@@ -34,7 +34,7 @@ public:
 
     // Copies into the image at |destino|, |bytesPorLinea| a row, the part of the
     // rows drawn since the last copy that differs from what it holds; returns that part.
-    Rectangulo copiarLoCambiado(unsigned char* destino, int bytesPorLinea);
+    PantallaRectangulo copiarLoCambiado(unsigned char* destino, int bytesPorLinea);
 
 private:
     static uintptr_t escribirFila(BITMAP* bitmap, int linea);

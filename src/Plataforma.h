@@ -4,7 +4,7 @@
 // What the start-up adds on each platform around the library's own steps:
 // the standard descriptors, one game a display, the full-screen driver of the
 // game's own and the watch on the display. One implementation a platform
-// (PlataformaX.cpp, PlataformaWindows.cpp), so that the start-up reads the same on both.
+// (PlataformaX11.cpp, PlataformaWindows.cpp), so that the start-up reads the same on both.
 class Plataforma {
 public:
     // How a launch finds the display.

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "PantallaCompletaWindows.h"
+#include "PantallaCompleta.h"
 #include "Plataforma.h"
 #include "intro_run.h"
 
@@ -49,7 +49,7 @@ int main() {
     std::printf("whole intro / (ideal + prescribed passes): %.4f (target <= 1.05)\n",
                 w.measuredMs / (w.idealMs + passes));
     std::printf("allocations in the frame loops (main thread, library included): %ld (target 0)\n", w.loopAllocations);
-    const PantallaCompletaWindows::Presentaciones p = PantallaCompletaWindows::presentaciones();
+    const PantallaPresentador::Cifras p = PantallaCompleta::presentaciones();
     std::printf("presenter: %ld presents, %.3f ms each\n", p.cuantas, p.cuantas > 0 ? p.milisegundos / p.cuantas : 0);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "screen_wait.h"
 #include "second_launch_lines.h"
 #include "trace_line.h"
 #include "wayland_compositor.h"
@@ -138,14 +139,10 @@ TEST_P(UnderCompositor, TakesTheFocusFromATerminalFillsTheOutputAndEndsWithEscap
 
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     const PictureFit fit(host().width(), host().height());
-    Image screen;
-    const bool prompt = waitFor(
-        [&] { return eitherEnded(game) || fit.showsPrompt(screen = host().screenshot(), intro); }, INTRO_TIMEOUT);
+    ASSERT_TRUE(waitToSee(host(), game, fit.promptMark(intro), INTRO_TIMEOUT)) << compositor().errors();
+    ASSERT_TRUE(compositor().running()) << compositor().errors();
+    const Image screen = host().screenshot();
     screen.savePpm(game.path("output.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
-    ASSERT_TRUE(prompt && compositor().running() && game.process().running())
-        << "no prompt where the fit puts it (" << fit.place().w << " x " << fit.place().h << " at " << fit.place().x
-        << ", " << fit.place().y << "): " << game.path("output.ppm") << "; " << game.standardOutput()
-        << compositor().errors();
     EXPECT_EQ(0, fit.litAround(screen)) << "something is drawn around the picture: " << game.path("output.ppm");
     // Nothing over it: the output shows what the game's window holds, pixel for pixel.
     Image drawn;
@@ -206,10 +203,11 @@ TEST_P(UnderCompositor, AltF4EndsTheGameAsEscapeDoes) {
         SCOPED_TRACE(atThePrompt ? "at the prompt" : "during the intro");
         GameRun game(xwayland());
         ASSERT_NE(0u, focusedGame(game)) << "Alt+F4 closes the window that has the focus; " << game.standardOutput();
-        const bool prompt = waitFor([&] { return eitherEnded(game) || fit.showsPrompt(host().screenshot(), intro); },
-                                    atThePrompt ? INTRO_TIMEOUT : 0s);
+        if (atThePrompt)
+            ASSERT_TRUE(waitToSee(host(), game, fit.promptMark(intro), INTRO_TIMEOUT)) << compositor().errors();
+        else
+            ASSERT_FALSE(fit.showsPrompt(host().screenshot(), intro)) << "not the moment of the row";
         ASSERT_TRUE(compositor().running() && game.process().running()) << game.standardOutput();
-        ASSERT_EQ(atThePrompt, prompt) << "not the moment of the row";
 
         host().holdWith("alt", "F4");
         const ExitStatus status = game.wait(10s);

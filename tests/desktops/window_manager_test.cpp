@@ -16,6 +16,7 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "screen_wait.h"
 #include "second_launch_lines.h"
 #include "terminal.h"
 #include "trace_line.h"
@@ -170,13 +171,9 @@ TEST_P(UnderWindowManager, AltTabGoesToAnotherWindowAndBackAndEscapeEndsTheGame)
 
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     const PictureFit fit(server().width(), server().height());
-    Image screen;
-    const bool prompt =
-        waitFor([&] { return !game.process().running() || fit.showsPrompt(screen = server().screenshot(), intro); },
-                INTRO_TIMEOUT);
+    ASSERT_TRUE(waitToSee(server(), game, fit.promptMark(intro), INTRO_TIMEOUT));
+    const Image screen = server().screenshot();
     screen.savePpm(game.path("screen.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
-    ASSERT_TRUE(prompt && game.process().running())
-        << "no prompt where the fit puts it: " << game.path("screen.ppm") << "; " << game.standardOutput();
     EXPECT_EQ(0, fit.litAround(screen)) << "something is drawn around the picture: " << game.path("screen.ppm");
     server().holdKey("Escape", 100);
     const ExitStatus status = game.wait(10s);
@@ -209,10 +206,7 @@ TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameBackFromAnotherWindow) {
 
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     const PictureFit fit(server().width(), server().height());
-    ASSERT_TRUE(waitFor([&] { return !game.process().running() || fit.showsPrompt(server().screenshot(), intro); },
-                        INTRO_TIMEOUT) &&
-                game.process().running())
-        << "no prompt on the game brought back; " << game.standardOutput();
+    ASSERT_TRUE(waitToSee(server(), game, fit.promptMark(intro), INTRO_TIMEOUT)) << "on the game brought back";
     server().holdKey("Escape", 100);
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited) << describe(status);
@@ -280,11 +274,11 @@ TEST_P(UnderWindowManager, TheDesktopsCloseEndsTheGameAsEscapeDoes) {
         const unsigned long window = managedGame(game);
         ASSERT_NE(0u, window) << game.standardOutput();
         ASSERT_TRUE(becomesActive(window)) << "Alt+F4 closes the window that has the focus";
-        const bool prompt =
-            waitFor([&] { return !game.process().running() || fit.showsPrompt(server().screenshot(), intro); },
-                    close.atThePrompt ? INTRO_TIMEOUT : 0s);
+        if (close.atThePrompt)
+            ASSERT_TRUE(waitToSee(server(), game, fit.promptMark(intro), INTRO_TIMEOUT));
+        else
+            ASSERT_FALSE(fit.showsPrompt(server().screenshot(), intro)) << "not the moment of the row";
         ASSERT_TRUE(game.process().running()) << game.standardOutput();
-        ASSERT_EQ(close.atThePrompt, prompt) << "not the moment of the row";
 
         const auto asked = std::chrono::steady_clock::now();
         if (close.typed) {

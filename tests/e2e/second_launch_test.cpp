@@ -21,6 +21,7 @@
 #include "escape_end.h"
 #include "game_run.h"
 #include "intro_phases.h"
+#include "screen_wait.h"
 #include "second_launch_lines.h"
 #include "trace_line.h"
 #include "window_manager.h"
@@ -159,8 +160,7 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
     XServer server;
     Desktop desktop(server);
     GameRun first(server);
-    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
-        << "the prompt never appeared";
+    ASSERT_TRUE(waitToSee(server, first, promptMark(intro), INTRO_TIMEOUT));
     const Window game = desktop.top();
 
     // None, or one that has exited and left its announcement on the root: naming a window that is
@@ -192,7 +192,7 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
         desktop.cover();
         ASSERT_FALSE(showsPrompt(server.screenshot(), intro)) << "the window over the game does not hide it";
         launchAgain(server, desktop);
-        EXPECT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, 5s))
+        EXPECT_TRUE(waitToSee(server, first, promptMark(intro), 5s))
             << "the game was not brought over the window in front of it";
         EXPECT_EQ(game, desktop.top());
         EXPECT_EQ(game, desktop.focus());
@@ -276,7 +276,7 @@ TEST(SecondLaunch, LaunchesAtTheSameMomentGiveOneGame) {
     playing[0]->process().signal(SIGKILL);
     playing[0]->wait(10s);
     GameRun next(server);
-    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
+    ASSERT_TRUE(waitToSee(server, next, promptMark(intro), INTRO_TIMEOUT))
         << "after the game was killed, the next launch did not play to the prompt";
     server.tapKey("Escape");
     expectEndedByEscape(next, "Escape did not end the next launch's game");

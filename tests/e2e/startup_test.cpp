@@ -11,6 +11,7 @@
 #include "escape_end.h"
 #include "game_run.h"
 #include "intro_phases.h"
+#include "screen_wait.h"
 #include "trace_line.h"
 
 using namespace std::chrono_literals;
@@ -26,7 +27,7 @@ TEST(Startup, PromptWaitsForEscapeHeldAtThePromptOnly) {
     std::this_thread::sleep_for(500ms);
     server.holdKey("Escape", 200);
 
-    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
+    ASSERT_TRUE(waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT))
         << "the prompt never appeared, white on black, centred on x=512 with its top at y=758";
     EXPECT_TRUE(game.process().running()) << "an Escape released before the prompt ended the run";
 
@@ -58,8 +59,7 @@ TEST(Startup, EscapeDownForNoTimeAtThePromptEndsTheWait) {
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     XServer server;
     GameRun game(server);
-    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
-        << "the prompt never appeared";
+    ASSERT_TRUE(waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT));
 
     server.tapKey("Escape");
     expectEndedByEscape(game, "the press was lost");

@@ -12,10 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -24,6 +27,7 @@
 #include "datafile_bytes.h"
 #include "game_run.h"
 #include "intro_phases.h"
+#include "screen_wait.h"
 #include "trace_line.h"
 #include "velmorandia_dat.h"
 
@@ -308,11 +312,6 @@ void limitVirtualMemory(pid_t pid, rlim_t bytes) {
     if (prlimit(pid, RLIMIT_AS, &limit, nullptr) != 0) throw std::runtime_error("prlimit");
 }
 
-// The constructor has run once anything but black is on the screen: the first logo.
-bool firstLogoShown(const XServer& server) {
-    return server.screenshot().count(0, 0, 1024, 768, [](Rgb c) { return !isBlack(c); }) > 0;
-}
-
 Preparation largePicture(size_t object) {
     return damaged([object](DatafileBytes& d) { withPicture(d, object, LARGE_SIDE, LARGE_SIDE); });
 }
@@ -323,7 +322,9 @@ rlim_t memoryAtTheFirstLogo(const XServer& server, Preparation prepare, Process:
     std::string logBefore;
     environment["MALLOC_ARENA_MAX"] = "1";
     GameRun measured(server, withEarlierLog(prepare, logBefore, environment));
-    if (!waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT)) throw std::runtime_error("no first logo");
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const ::testing::AssertionResult shown = waitToSee(server, measured, firstLogoMark(intro), INTRO_TIMEOUT);
+    if (!shown) throw std::runtime_error(shown.message());
     return virtualMemory(measured.process().pid());
 }
 
@@ -377,7 +378,8 @@ void titleOutOfMemory(rlim_t room, const std::string& cause) {
     std::string logBefore;
     GameRun game(server, withEarlierLog(largePicture(TITULO_BMP), logBefore,
                                         {{"LD_PRELOAD", LIBRARY_LEDGER}, {"LIBRARY_LEDGER", "ledger.txt"}}));
-    ASSERT_TRUE(waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT));
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    ASSERT_TRUE(waitToSee(server, game, firstLogoMark(intro), INTRO_TIMEOUT));
     const pid_t pid = game.process().pid();
     limitVirtualMemory(pid, virtualMemory(pid) + room);
     expectErrorEnd(game, server, logBefore, cause);
@@ -469,8 +471,7 @@ TEST_P(GoingOn, ThePresentationPlaysToThePromptAndEscapeEndsIt) {
     std::string logBefore;
     GameRun game(server, withEarlierLog(c.prepare, logBefore, c.environment));
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
-    ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
-        << "no prompt; standard output: " << game.standardOutput();
+    ASSERT_TRUE(waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT));
 
     server.pressKey("Escape");
     const ExitStatus status = game.wait(std::chrono::seconds(10));
@@ -508,13 +509,13 @@ std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
 
 // Waits for |moment|: the first logo; the fade-in, once the caption that
 // stands before it has begun to darken; the prompt.
-bool reach(const XServer& server, Moment moment) {
-    if (moment == Moment::FirstLogo) return waitFor([&] { return firstLogoShown(server); }, INTRO_TIMEOUT);
+::testing::AssertionResult reach(const XServer& server, GameRun& game, Moment moment) {
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
-    if (moment == Moment::Prompt)
-        return waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT);
-    auto captionShown = [&] { return showsCaption(server.screenshot(), intro); };
-    return waitFor(captionShown, INTRO_TIMEOUT) && waitFor([&] { return !captionShown(); }, 10s);
+    if (moment == Moment::FirstLogo) return waitToSee(server, game, firstLogoMark(intro), INTRO_TIMEOUT);
+    if (moment == Moment::Prompt) return waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT);
+    const ScreenMark caption = captionMark(intro);
+    ::testing::AssertionResult shown = waitToSee(server, game, caption, INTRO_TIMEOUT);
+    return shown ? waitToSee(server, game, caption.gone(), 10s) : shown;
 }
 
 // The threads of |pid| that do not block |signal|, which the kernel may hand it to.
@@ -538,7 +539,7 @@ TEST_P(Interrupted, EndsByTheSignalAfterTheLibraryHasShutDown) {
     XServer server;
     std::string logBefore;
     GameRun game(server, withEarlierLog(nullptr, logBefore));
-    ASSERT_TRUE(reach(server, c.moment));
+    ASSERT_TRUE(reach(server, game, c.moment));
     // Only the main thread's waits end at a signal.
     EXPECT_EQ(std::vector<std::string>{std::to_string(game.process().pid())},
               threadsTaking(game.process().pid(), c.signal))
@@ -611,7 +612,7 @@ TEST_P(InterruptedOnAStoppedDisplay, EndsByTheSignalWithinAboutASecond) {
     XServer server;
     std::string logBefore;
     GameRun game(server, withEarlierLog(nullptr, logBefore));
-    ASSERT_TRUE(reach(server, c.moment));
+    ASSERT_TRUE(reach(server, game, c.moment));
     server.pause();
     game.process().signal(c.signal);
     const auto deadline = std::chrono::steady_clock::now() + BLOCKED_SIGNAL_BOUND;
@@ -655,39 +656,36 @@ std::ostream& operator<<(std::ostream& out, const DisplayLossCase& c) {
     return out << c.name;
 }
 
-// Losing the display together with SIGTERM at the prompt once hung the
-// program in two runs of six: it is run often enough to show.
-std::vector<DisplayLossCase> displayLossCases() {
-    std::vector<DisplayLossCase> cases = {
-        {"DuringTheFirstLogo", Moment::FirstLogo, false},
-        {"DuringTheFadeIn", Moment::FadeIn, false},
-        {"AtThePrompt", Moment::Prompt, false},
-        {"WindowDestroyedDuringTheFadeIn", Moment::FadeIn, false, Loss::Window},
-        {"WindowDestroyedAtThePrompt", Moment::Prompt, false, Loss::Window},
-    };
-    for (int run = 1; run <= 8; run++)
-        cases.push_back({"WithTermAtThePrompt" + std::to_string(run), Moment::Prompt, true});
-    return cases;
-}
+const std::vector<DisplayLossCase> DISPLAY_LOSS_CASES = {
+    {"DuringTheFirstLogo", Moment::FirstLogo, false},
+    {"DuringTheFadeIn", Moment::FadeIn, false},
+    {"AtThePrompt", Moment::Prompt, false},
+    {"WindowDestroyedDuringTheFadeIn", Moment::FadeIn, false, Loss::Window},
+    {"WindowDestroyedAtThePrompt", Moment::Prompt, false, Loss::Window},
+};
 
-class DisplayLost : public ::testing::TestWithParam<DisplayLossCase> {};
-
-// Ended by the error line and -1, or, told to stop as well, by the signal.
-TEST_P(DisplayLost, EndsWithinTwoSecondsWithTheLogKept) {
-    const DisplayLossCase& c = GetParam();
+// One game on a server of its own, its log holding an earlier run's line.
+struct LossRun {
     XServer server;
     std::string logBefore;
-    GameRun game(server, withEarlierLog(nullptr, logBefore));
-    ASSERT_TRUE(reach(server, c.moment));
-    if (c.terminated) game.process().signal(SIGTERM);
+    GameRun game{server, withEarlierLog(nullptr, logBefore)};
+};
+
+// Loses the display or the window, with SIGTERM at the same moment where |c| says so.
+void lose(LossRun& run, const DisplayLossCase& c) {
+    if (c.terminated) run.game.process().signal(SIGTERM);
     if (c.loss == Loss::Window) {
-        const std::string window = server.findWindows("Velmorandia");
+        const std::string window = run.server.findWindows("Velmorandia");
         ASSERT_FALSE(window.empty());
-        server.destroyWindow(window);
+        run.server.destroyWindow(window);
     } else {
-        server.kill();
+        run.server.kill();
     }
-    const ExitStatus status = game.process().wait(DISPLAY_LOSS_BOUND);
+}
+
+// Ended by the error line and -1, or, told to stop as well, by the signal.
+void expectEndedByTheLoss(LossRun& run, const DisplayLossCase& c, const ExitStatus& status) {
+    GameRun& game = run.game;
     EXPECT_FALSE(status.coreDumped) << describe(status);
     EXPECT_EQ(std::string::npos, game.standardError().find("Shutting down Allegro"))
         << "the library's shutdown ran from its signal handler: " << game.standardError();
@@ -699,10 +697,49 @@ TEST_P(DisplayLost, EndsWithinTwoSecondsWithTheLogKept) {
         EXPECT_TRUE(std::regex_match(game.standardOutput(), std::regex(errorLinePattern(regexEscape(DISPLAY_LOST)))))
             << "standard output was: " << game.standardOutput();
     }
-    EXPECT_EQ(logBefore, logState(game.directory()));
+    EXPECT_EQ(run.logBefore, logState(game.directory()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DisplayLost, ::testing::ValuesIn(displayLossCases()), caseName<DisplayLossCase>);
+class DisplayLost : public ::testing::TestWithParam<DisplayLossCase> {};
+
+TEST_P(DisplayLost, EndsWithinTwoSecondsWithTheLogKept) {
+    const DisplayLossCase& c = GetParam();
+    LossRun run;
+    ASSERT_TRUE(reach(run.server, run.game, c.moment));
+    lose(run, c);
+    expectEndedByTheLoss(run, c, run.game.process().wait(DISPLAY_LOSS_BOUND));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DisplayLost, ::testing::ValuesIn(DISPLAY_LOSS_CASES), caseName<DisplayLossCase>);
+
+// Losing the display together with SIGTERM at the prompt once hung the program in two runs
+// of six: eight games, each on its own display, are tried at once, often enough to show.
+const int LOSS_RACE_RUNS = 8;
+
+TEST(DisplayLostWithTerm, EveryGameAtItsPromptEndsWithinTwoSecondsWithTheLogKept) {
+    const DisplayLossCase c{"WithTermAtThePrompt", Moment::Prompt, true};
+    std::vector<std::unique_ptr<LossRun>> runs;
+    for (int i = 0; i < LOSS_RACE_RUNS; i++) runs.push_back(std::make_unique<LossRun>());
+    for (auto& run : runs) ASSERT_TRUE(reach(run->server, run->game, c.moment));
+    std::vector<std::chrono::steady_clock::time_point> deadlines;
+    for (auto& run : runs) {
+        lose(*run, c);
+        deadlines.push_back(std::chrono::steady_clock::now() + DISPLAY_LOSS_BOUND);
+    }
+    // Every game watched at once, so that one that ends late is never judged after it has ended.
+    std::vector<std::optional<ExitStatus>> statuses(runs.size());
+    while (std::any_of(statuses.begin(), statuses.end(), [](const auto& s) { return !s; })) {
+        for (size_t i = 0; i < runs.size(); i++)
+            if (!statuses[i] &&
+                (!runs[i]->game.process().running() || std::chrono::steady_clock::now() >= deadlines[i]))
+                statuses[i] = runs[i]->game.process().wait(0ms);
+        std::this_thread::sleep_for(10ms);
+    }
+    for (size_t i = 0; i < runs.size(); i++) {
+        SCOPED_TRACE("game " + std::to_string(i + 1));
+        expectEndedByTheLoss(*runs[i], c, *statuses[i]);
+    }
+}
 
 // Standard descriptors that a launcher left closed: the program's first file
 // or connection would take their numbers.
@@ -752,8 +789,7 @@ TEST_P(ClosedDescriptors, TheRunGoesAsWithThemOpen) {
     GameRun game(server, withEarlierLog(startedWith(c), logBefore));
     if (c.missingFile == "inicio.wav") {
         const IntroPictures intro(VELMORANDIA_RUN_DIR);
-        ASSERT_TRUE(waitFor([&] { return showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
-            << "no prompt; standard error: " << game.standardError();
+        ASSERT_TRUE(waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT));
         expectStandardDescriptorsKept(game);
         server.pressKey("Escape");
         const ExitStatus status = game.wait(std::chrono::seconds(10));

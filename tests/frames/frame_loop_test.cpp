@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "PantallaCompletaX.h"
+#include "PantallaCompletaX11.h"
 #include "game_in_process.h"
 #include "intro_run.h"
 #include "intro_switches.h"
@@ -21,7 +21,7 @@ class FrameLoops : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(FrameLoops, NoFrameOfAnyLoopAllocates) {
     GameInProcess game(GetParam().first, GetParam().second);
-    ASSERT_NE(0UL, PantallaCompletaX::ventana()) << "the frames are not the game's full-screen driver's";
+    ASSERT_NE(0UL, PantallaCompletaX11::ventana()) << "the frames are not the game's full-screen driver's";
     const IntroReport report = analyse(runIntro().events);
 
     const PhaseReport& slide = report.phases[1];
@@ -68,7 +68,7 @@ std::vector<Frames> framesOf(const std::vector<timed_calls::Event>& events) {
 // random steps make), none allocating.
 TEST(FrameLoopsWithSwitches, ASwitchInEachPhaseChangesNoDrawingNoWaitAndAllocatesNothing) {
     GameInProcess game(1920, 1080);
-    ASSERT_NE(0UL, PantallaCompletaX::ventana()) << "the frames are not the game's full-screen driver's";
+    ASSERT_NE(0UL, PantallaCompletaX11::ventana()) << "the frames are not the game's full-screen driver's";
     const std::vector<timed_calls::Event> plain = runIntro().events;
     // The first logo, the slide, its still end, the burn-out, the caption, the fade-in.
     IntroSwitches switches(game.server(), {1000ms, 2150ms, 3500ms, 4900ms, 6700ms, 8500ms});

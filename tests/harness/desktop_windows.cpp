@@ -4,28 +4,17 @@
 
 #include <sstream>
 
-#include "process.h"
-
 namespace desktop_windows {
 
 unsigned long game(const XServer& server) {
-    std::istringstream ids(server.findWindows("'^Velmorandia$' 2>/dev/null"));
+    std::istringstream ids(server.findWindows("^Velmorandia$"));
     unsigned long id = 0;
     ids >> id;
     return id;
 }
 
 std::vector<unsigned long> list(const XServer& server, const std::string& property) {
-    // "NAME(WINDOW): window id # 0x600003, 0x40000c"
-    const std::string text = server.properties("", property);
-    std::vector<unsigned long> windows;
-    const size_t hash = text.find('#');
-    if (hash == std::string::npos) return windows;
-    std::istringstream ids(text.substr(hash + 1));
-    std::string id;
-    while (std::getline(ids, id, ','))
-        if (id.find("0x") != std::string::npos) windows.push_back(std::stoul(id, nullptr, 16));
-    return windows;
+    return server.numbers(0, property, "WINDOW");
 }
 
 unsigned long active(const XServer& server) {
@@ -39,32 +28,24 @@ unsigned long top(const XServer& server) {
 }
 
 namespace {
-// The number of xprop's "NAME(CARDINAL) = 1", -1 when it prints none.
-long number(const std::string& text) {
-    const size_t equals = text.find("= ");
-    return equals == std::string::npos ? -1 : std::stol(text.substr(equals + 2));
+// The first number of a CARDINAL property, -1 when it holds none.
+long number(const XServer& server, unsigned long window, const std::string& property) {
+    const std::vector<unsigned long> numbers = server.numbers(window, property, "CARDINAL");
+    return numbers.empty() ? -1 : static_cast<long>(numbers.front());
 }
 }  // namespace
 
 long currentDesktop(const XServer& server) {
-    return number(server.properties("", "_NET_CURRENT_DESKTOP"));
+    return number(server, 0, "_NET_CURRENT_DESKTOP");
 }
 
 long desktopOf(const XServer& server, unsigned long window) {
-    return number(properties(server, window, "_NET_WM_DESKTOP"));
+    return number(server, window, "_NET_WM_DESKTOP");
 }
 
 std::string currentDesktopName(const XServer& server) {
     const long current = currentDesktop(server);
-    // "_NET_DESKTOP_NAMES(UTF8_STRING) = "1", "2""
-    const std::string text = server.properties("", "_NET_DESKTOP_NAMES");
-    std::vector<std::string> names;
-    for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
-        const size_t end = text.find('"', open + 1);
-        if (end == std::string::npos) break;
-        names.push_back(text.substr(open + 1, end - open - 1));
-        open = end;
-    }
+    const std::vector<std::string> names = server.strings(0, "_NET_DESKTOP_NAMES");
     return current >= 0 && current < static_cast<long>(names.size()) ? names[current] : std::to_string(current);
 }
 

@@ -7,7 +7,7 @@
 #include "x_server.h"
 
 // The windows of a server as a window manager or a compositor's X11 side shows them to
-// clients, read with xprop; 0 stands for none.
+// clients, read through the tests' own connection; 0 stands for none.
 namespace desktop_windows {
 
 // The mapped window that carries the game's WM_CLASS, 0 when there is none.

@@ -9,7 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "PantallaCompletaX.h"
+#include "PantallaCompletaX11.h"
 
 namespace {
 GameRun::Options scratchOnly() {
@@ -39,7 +39,7 @@ GameInProcess::GameInProcess(int screenWidth, int screenHeight, XServer::Kind ki
     };
     step("allegro_init", [] {
         const int result = allegro_init();
-        if (result == 0) PantallaCompletaX::registrar("Velmorandia");
+        if (result == 0) PantallaCompletaX11::registrar("Velmorandia");
         return result;
     });
     step("install_keyboard", [] { return install_keyboard(); });

@@ -1,5 +1,6 @@
 // What the harness starts ends with the test process, also when the test
-// process ends without running a destructor, as on a sanitizer's report.
+// process ends without running a destructor, as on a sanitizer's report; a
+// wait for the screen ends with the game and says what the game wrote.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,7 +17,10 @@
 #include <stdexcept>
 
 #include "game_run.h"
+#include "intro_phases.h"
 #include "process.h"
+#include "scratch_directory.h"
+#include "screen_wait.h"
 #include "wayland_compositor.h"
 #include "x_server.h"
 
@@ -192,6 +196,35 @@ TEST(Harness, KillingAServerLeavesAnotherServerOfItsNumberAlone) {
     server.kill();
     EXPECT_TRUE(other.lockKept()) << "the other server's lock was removed or changed";
     EXPECT_TRUE(other.socketAnswers()) << "the other server's socket was removed";
+}
+
+// A game that dies at its start: the wait for its prompt ends then, not at its time limit,
+// and fails with how the game ended and what it wrote; asked to, it keeps them.
+TEST(ScreenWait, EndsWhenTheGameHasEndedAndSaysWhatItWrote) {
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    const ScratchDirectory kept("kept");
+    setenv("VELMORANDIA_KEEP_SCREENSHOTS", kept.path().c_str(), 1);
+    XServer server;
+    GameRun::Options dying;
+    dying.prepare = [](const std::string& directory) {
+        std::ofstream(directory + "/velmorandia", std::ios::trunc)
+            << "#!/bin/sh\necho 'salida del juego'\necho 'errores del juego' >&2\nexit 3\n";
+    };
+    GameRun game(server, dying);
+    const auto start = std::chrono::steady_clock::now();
+    const testing::AssertionResult shown = waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    unsetenv("VELMORANDIA_KEEP_SCREENSHOTS");
+    ASSERT_FALSE(shown);
+    EXPECT_LT(waited, std::chrono::seconds(5)) << "the wait went on after the game had ended";
+    const std::string message = shown.message();
+    for (const char* said : {"the prompt", "exit code 3", "salida del juego", "errores del juego"})
+        EXPECT_NE(std::string::npos, message.find(said)) << "no \"" << said << "\" in: " << message;
+    const std::string base = kept.path() + "/ScreenWait.EndsWhenTheGameHasEndedAndSaysWhatItWrote.";
+    for (const char* file : {"area.ppm", "screen.ppm"})
+        EXPECT_TRUE(std::filesystem::exists(base + file)) << base + file;
+    EXPECT_EQ("salida del juego\n", readFile(base + "stdout.txt"));
+    EXPECT_EQ("errores del juego\n", readFile(base + "stderr.txt"));
 }
 
 }  // namespace

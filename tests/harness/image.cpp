@@ -1,30 +1,40 @@
 #include "image.h"
 
 #include <fstream>
+#include <stdexcept>
 
-Image::Image(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, Rgb{0, 0, 0}) {
+Image::Image(int width, int height) : Image(Area{0, 0, width, height}) {
+}
+
+Image::Image(const Area& area) : area_(area), pixels_(static_cast<size_t>(area.w) * area.h, Rgb{0, 0, 0}) {
+}
+
+// A pixel outside the rectangle is an error of the caller's, never another pixel of it.
+size_t Image::index(int x, int y) const {
+    if (!area_.contains(x, y))
+        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") out of the image");
+    return static_cast<size_t>(y - area_.y) * area_.w + (x - area_.x);
 }
 
 Rgb Image::at(int x, int y) const {
-    return pixels_.at(static_cast<size_t>(y) * width_ + x);
+    return pixels_[index(x, y)];
 }
 
 void Image::set(int x, int y, Rgb colour) {
-    pixels_.at(static_cast<size_t>(y) * width_ + x) = colour;
+    pixels_[index(x, y)] = colour;
 }
 
 bool Image::contains(const Image& part, int x, int y) const {
-    if (x < 0 || y < 0 || x + part.width() > width_ || y + part.height() > height_) return false;
+    if (!area_.contains(x, y) || !area_.contains(x + part.width() - 1, y + part.height() - 1)) return false;
     for (int py = 0; py < part.height(); py++)
         for (int px = 0; px < part.width(); px++)
-            if (at(x + px, y + py) != part.at(px, py)) return false;
+            if (at(x + px, y + py) != part.at(part.area().x + px, part.area().y + py)) return false;
     return true;
 }
 
 void Image::savePpm(const std::string& path) const {
     std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << width_ << " " << height_ << "\n255\n";
+    out << "P6\n" << area_.w << " " << area_.h << "\n255\n";
     for (const Rgb& p : pixels_) {
         const char bytes[3] = {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b)};
         out.write(bytes, 3);

@@ -11,14 +11,24 @@ struct Rgb {
     bool operator!=(const Rgb& o) const { return !(*this == o); }
 };
 
-// A screenshot or a picture in plain 8-bit RGB.
+// A rectangle of a screen or a picture.
+struct Area {
+    int x, y, w, h;
+    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// A screenshot or a picture in plain 8-bit RGB; or only |area| of one, its pixels read and
+// written where they lie in the whole, so that what reads a screen reads a part of it alike.
 class Image {
 public:
     Image() = default;
     Image(int width, int height);
+    explicit Image(const Area& area);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    // The rectangle held: at (0, 0) for a whole picture.
+    const Area& area() const { return area_; }
+    int width() const { return area_.w; }
+    int height() const { return area_.h; }
     Rgb at(int x, int y) const;
     void set(int x, int y, Rgb colour);
 
@@ -46,8 +56,9 @@ public:
     void savePpm(const std::string& path) const;
 
 private:
-    int width_ = 0;
-    int height_ = 0;
+    size_t index(int x, int y) const;
+
+    Area area_{0, 0, 0, 0};
     std::vector<Rgb> pixels_;
 };
 

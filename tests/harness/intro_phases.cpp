@@ -37,6 +37,21 @@ bool showsPrompt(const Image& screen, const IntroPictures& intro) {
     return screen.contains(intro.prompt, box.x, box.y);
 }
 
+ScreenMark firstLogoMark(const IntroPictures& intro) {
+    const Area logo{intro.emblemX, intro.posY, intro.emblem.width(), intro.emblem.height()};
+    return {"the first logo", logo, [logo](const Image& part) {
+                return part.count(logo.x, logo.y, logo.w, logo.h, [](Rgb c) { return !isBlack(c); }) > 0;
+            }};
+}
+
+ScreenMark captionMark(const IntroPictures& intro) {
+    return {"the caption", intro.captionBox(), [&intro](const Image& part) { return showsCaption(part, intro); }};
+}
+
+ScreenMark promptMark(const IntroPictures& intro) {
+    return {"the prompt", intro.promptBox(), [&intro](const Image& part) { return showsPrompt(part, intro); }};
+}
+
 namespace {
 int difference(Rgb a, Rgb b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
@@ -44,8 +59,9 @@ int difference(Rgb a, Rgb b) {
 
 // Whether |screen| shows |colour| within |tolerance| at (x, y) or |reach| pixels from it.
 bool showsNear(const Image& screen, int x, int y, Rgb colour, int tolerance, int reach) {
-    for (int ny = std::max(0, y - reach); ny <= std::min(screen.height() - 1, y + reach); ny++)
-        for (int nx = std::max(0, x - reach); nx <= std::min(screen.width() - 1, x + reach); nx++)
+    const Area& held = screen.area();
+    for (int ny = std::max(held.y, y - reach); ny <= std::min(held.y + held.h - 1, y + reach); ny++)
+        for (int nx = std::max(held.x, x - reach); nx <= std::min(held.x + held.w - 1, x + reach); nx++)
             if (difference(screen.at(nx, ny), colour) <= tolerance) return true;
     return false;
 }

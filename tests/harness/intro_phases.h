@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "intro_pictures.h"
+#include "screen_mark.h"
 #include "screen_recording.h"
 
 // The intro lasts about 12 s, longer under a loaded Wine; far beyond that the program hangs.
@@ -26,6 +27,12 @@ struct IntroPhases {
 
 bool showsCaption(const Image& screen, const IntroPictures& intro);
 bool showsPrompt(const Image& screen, const IntroPictures& intro);
+
+// The marks of the phases that the tests wait for on a 1024 x 768 screen: anything drawn
+// where the first logo stands, the caption and the prompt in their boxes.
+ScreenMark firstLogoMark(const IntroPictures& intro);
+ScreenMark captionMark(const IntroPictures& intro);
+ScreenMark promptMark(const IntroPictures& intro);
 
 // The title pixels that the fade-in's last level draws in full colour, on screen
 // and beside the prompt, and how many of them |screen| does not show where the

@@ -6,11 +6,6 @@
 
 #include "allegro_pictures.h"
 
-struct Area {
-    int x, y, w, h;
-    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
-
 // The intro as the game's own files make it: the datafile's pictures, the places
 // that the layout gives them on the 1024 x 768 screen, and the screens that the
 // viewer must see at the fixed moments, drawn by the library.

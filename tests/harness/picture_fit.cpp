@@ -35,8 +35,9 @@ bool titleInPlace(const Image& picture, const IntroPictures& intro) {
 // The brightest and the darkest pixel of |picture| up to |reach| from (x, y).
 std::pair<int, int> brightnessAround(const Image& picture, int x, int y, int reach) {
     int brightest = 0, darkest = 255;
-    for (int ny = std::max(0, y - reach); ny <= std::min(picture.height() - 1, y + reach); ny++)
-        for (int nx = std::max(0, x - reach); nx <= std::min(picture.width() - 1, x + reach); nx++) {
+    const Area& held = picture.area();
+    for (int ny = std::max(held.y, y - reach); ny <= std::min(held.y + held.h - 1, y + reach); ny++)
+        for (int nx = std::max(held.x, x - reach); nx <= std::min(held.x + held.w - 1, x + reach); nx++) {
             const int value = brightness(picture.at(nx, ny));
             brightest = std::max(brightest, value);
             darkest = std::min(darkest, value);
@@ -76,26 +77,26 @@ std::vector<std::pair<int, double>> samples(int from, int to) {
 
 }  // namespace
 
-Image PictureFit::scaled(const Image& picture) const {
-    const auto across = samples(picture.width(), place_.w);
-    const auto down = samples(picture.height(), place_.h);
+Image smoothlyScaled(const Image& picture, int width, int height) {
+    const auto across = samples(picture.width(), width);
+    const auto down = samples(picture.height(), height);
     // Across first, each component kept exact, then down.
-    std::vector<std::array<double, 3>> wide(static_cast<size_t>(place_.w) * picture.height());
+    std::vector<std::array<double, 3>> wide(static_cast<size_t>(width) * picture.height());
     for (int y = 0; y < picture.height(); y++)
-        for (int x = 0; x < place_.w; x++) {
+        for (int x = 0; x < width; x++) {
             const auto [first, weight] = across[x];
             const Rgb a = picture.at(first, y), b = picture.at(std::min(first + 1, picture.width() - 1), y);
-            wide[static_cast<size_t>(y) * place_.w + x] = {a.r + (b.r - a.r) * weight, a.g + (b.g - a.g) * weight,
-                                                           a.b + (b.b - a.b) * weight};
+            wide[static_cast<size_t>(y) * width + x] = {a.r + (b.r - a.r) * weight, a.g + (b.g - a.g) * weight,
+                                                        a.b + (b.b - a.b) * weight};
         }
-    Image result(place_.w, place_.h);
-    for (int y = 0; y < place_.h; y++) {
+    Image result(width, height);
+    for (int y = 0; y < height; y++) {
         const int first = down[y].first;
         const double weight = down[y].second;
         const int second = std::min(first + 1, picture.height() - 1);
-        for (int x = 0; x < place_.w; x++) {
-            const auto& a = wide[static_cast<size_t>(first) * place_.w + x];
-            const auto& b = wide[static_cast<size_t>(second) * place_.w + x];
+        for (int x = 0; x < width; x++) {
+            const auto& a = wide[static_cast<size_t>(first) * width + x];
+            const auto& b = wide[static_cast<size_t>(second) * width + x];
             const auto mix = [&](int c) { return static_cast<int>(std::lround(a[c] + (b[c] - a[c]) * weight)); };
             result.set(x, y, Rgb{mix(0), mix(1), mix(2)});
         }
@@ -103,16 +104,14 @@ Image PictureFit::scaled(const Image& picture) const {
     return result;
 }
 
-double PictureFit::nearShare(const Image& screen, const Image& expected, int tolerance) const {
-    long near = 0;
-    for (int y = 0; y < place_.h; y++)
-        for (int x = 0; x < place_.w; x++) {
-            const Rgb a = screen.at(place_.x + x, place_.y + y), b = expected.at(x, y);
-            if (std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-                std::abs(a.b - b.b) <= tolerance)
-                near++;
+double meanDifference(const Image& actual, const Image& expected) {
+    long sum = 0;
+    for (int y = 0; y < expected.height(); y++)
+        for (int x = 0; x < expected.width(); x++) {
+            const Rgb a = actual.at(x, y), b = expected.at(x, y);
+            sum += (a.r - b.r) + (a.g - b.g) + (a.b - b.b);
         }
-    return static_cast<double>(near) / (static_cast<double>(place_.w) * place_.h);
+    return static_cast<double>(sum) / (3.0 * expected.width() * expected.height());
 }
 
 PictureFit::PictureFit(int screenWidth, int screenHeight) {
@@ -123,15 +122,63 @@ PictureFit::PictureFit(int screenWidth, int screenHeight) {
     place_ = {(screenWidth - w) / 2, (screenHeight - h) / 2, w, h};
 }
 
-Image PictureFit::unfitted(const Image& screen) const {
-    Image picture(IntroPictures::SCREEN_WIDTH, IntroPictures::SCREEN_HEIGHT);
-    for (int y = 0; y < picture.height(); y++)
-        for (int x = 0; x < picture.width(); x++) {
-            const int sx = place_.x + (2 * x + 1) * place_.w / (2 * picture.width());
-            const int sy = place_.y + (2 * y + 1) * place_.h / (2 * picture.height());
-            picture.set(x, y, screen.at(sx, sy));
+PictureFit::PictureFit(const Area& place) : place_(place) {
+}
+
+Image PictureFit::scaled(const Image& picture) const {
+    return smoothlyScaled(picture, place_.w, place_.h);
+}
+
+double PictureFit::nearShare(const Image& screen, const Image& expected, int tolerance) const {
+    return nearShare(screen, expected, tolerance, {0, 0, place_.w, place_.h});
+}
+
+double PictureFit::nearShare(const Image& screen, const Image& expected, int tolerance, const Area& part) const {
+    long near = 0;
+    for (int y = part.y; y < part.y + part.h; y++)
+        for (int x = part.x; x < part.x + part.w; x++) {
+            const Rgb a = screen.at(place_.x + x, place_.y + y), b = expected.at(x, y);
+            if (std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+                std::abs(a.b - b.b) <= tolerance)
+                near++;
         }
+    return static_cast<double>(near) / (static_cast<double>(part.w) * part.h);
+}
+
+double PictureFit::acrossOf(double x) const {
+    return x * place_.w / IntroPictures::SCREEN_WIDTH;
+}
+
+double PictureFit::downOf(double y) const {
+    return y * place_.h / IntroPictures::SCREEN_HEIGHT;
+}
+
+Area PictureFit::fitted(const Area& area) const {
+    const int x0 = static_cast<int>(std::floor(acrossOf(area.x)));
+    const int y0 = static_cast<int>(std::floor(downOf(area.y)));
+    const int x1 = std::min(place_.w, static_cast<int>(std::ceil(acrossOf(area.x + area.w))));
+    const int y1 = std::min(place_.h, static_cast<int>(std::ceil(downOf(area.y + area.h))));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int PictureFit::sampledX(int x) const {
+    return place_.x + static_cast<int>(acrossOf(x + 0.5));
+}
+
+int PictureFit::sampledY(int y) const {
+    return place_.y + static_cast<int>(downOf(y + 0.5));
+}
+
+Image PictureFit::unfitted(const Image& screen, const Area& part) const {
+    Image picture(part);
+    for (int y = part.y; y < part.y + part.h; y++)
+        for (int x = part.x; x < part.x + part.w; x++) picture.set(x, y, screen.at(sampledX(x), sampledY(y)));
     return picture;
+}
+
+Area PictureFit::onScreen(const Area& part) const {
+    const int left = sampledX(part.x), top = sampledY(part.y);
+    return {left, top, sampledX(part.x + part.w - 1) - left + 1, sampledY(part.y + part.h - 1) - top + 1};
 }
 
 long PictureFit::litAround(const Image& screen) const {
@@ -143,7 +190,25 @@ long PictureFit::litAround(const Image& screen) const {
     return lit;
 }
 
+namespace {
+// What titleInPlace and promptReadable read of the picture: the title and the prompt, with
+// the reach around them, within the screen.
+Area promptRegion(const IntroPictures& intro) {
+    const Area title = intro.titleArea(), prompt = intro.promptBox();
+    const int left = std::max(0, std::min(title.x, prompt.x) - REACH);
+    const int top = std::max(0, std::min(title.y, prompt.y) - REACH);
+    const int right = std::min(IntroPictures::SCREEN_WIDTH, std::max(title.x + title.w, prompt.x + prompt.w) + REACH);
+    const int bottom = std::min(IntroPictures::SCREEN_HEIGHT, std::max(title.y + title.h, prompt.y + prompt.h) + REACH);
+    return {left, top, right - left, bottom - top};
+}
+}  // namespace
+
 bool PictureFit::showsPrompt(const Image& screen, const IntroPictures& intro) const {
-    const Image picture = unfitted(screen);
+    const Image picture = unfitted(screen, promptRegion(intro));
     return titleInPlace(picture, intro) && promptReadable(picture, intro);
+}
+
+ScreenMark PictureFit::promptMark(const IntroPictures& intro) const {
+    return {"the prompt under the title where the fit puts them", onScreen(promptRegion(intro)),
+            [this, &intro](const Image& part) { return showsPrompt(part, intro); }};
 }

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <regex.h>
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -156,22 +158,30 @@ Image XServer::screenshot() const {
 }
 
 Image XServer::screenshot(unsigned long window) const {
-    Display* x = static_cast<Display*>(connection_);
     XWindowAttributes attributes;
-    XGetWindowAttributes(x, window, &attributes);
-    XImage* grab = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!grab) throw std::runtime_error("cannot read window " + std::to_string(window));
+    XGetWindowAttributes(static_cast<Display*>(connection_), window, &attributes);
+    return grab(window, {0, 0, attributes.width, attributes.height});
+}
+
+Image XServer::screenshot(const Area& area) const {
+    return grab(DefaultRootWindow(static_cast<Display*>(connection_)), area);
+}
+
+Image XServer::grab(unsigned long drawable, const Area& area) const {
+    Display* x = static_cast<Display*>(connection_);
+    XImage* grab = XGetImage(x, drawable, area.x, area.y, area.w, area.h, AllPlanes, ZPixmap);
+    if (!grab) throw std::runtime_error("cannot read drawable " + std::to_string(drawable));
     // Depth 24 comes as 32-bit pixels, read straight from the data rather than one call a pixel.
     const bool direct = grab->bits_per_pixel == 32 && grab->byte_order == LSBFirst && grab->red_mask == 0xff0000 &&
                         grab->green_mask == 0xff00 && grab->blue_mask == 0xff;
-    Image image(attributes.width, attributes.height);
-    for (int y = 0; y < attributes.height; y++) {
+    Image image(area);
+    for (int y = 0; y < area.h; y++) {
         const auto* row =
             reinterpret_cast<const uint32_t*>(grab->data + static_cast<ptrdiff_t>(y) * grab->bytes_per_line);
-        for (int x0 = 0; x0 < attributes.width; x0++) {
+        for (int x0 = 0; x0 < area.w; x0++) {
             const unsigned long p = direct ? row[x0] : XGetPixel(grab, x0, y);
             image.set(
-                x0, y,
+                area.x + x0, area.y + y,
                 Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)});
         }
     }
@@ -218,8 +228,100 @@ void XServer::type(const std::string& text) const {
     xdotool("type --delay 20 '" + text + "'");
 }
 
+namespace {
+// Other clients' windows may go while they are asked about: their errors pass meanwhile, as
+// the commands' did, instead of ending the test.
+class ErrorsPass {
+public:
+    ErrorsPass() : before_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+    ErrorsPass(const ErrorsPass&) = delete;
+    ErrorsPass& operator=(const ErrorsPass&) = delete;
+    ~ErrorsPass() { XSetErrorHandler(before_); }
+
+private:
+    XErrorHandler before_;
+};
+
+// |window| and the windows under it, viewable, whose class |pattern| matches, top-down.
+void findUnder(Display* x, Window window, const regex_t& pattern, std::string& found) {
+    XWindowAttributes attributes;
+    XClassHint hint{};
+    if (XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable &&
+        XGetClassHint(x, window, &hint)) {
+        if (hint.res_class && regexec(&pattern, hint.res_class, 0, nullptr, 0) == 0)
+            found += std::to_string(window) + "\n";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, window, &root, &parent, &children, &count)) return;
+    for (unsigned int i = 0; i < count; i++) findUnder(x, children[i], pattern, found);
+    if (children) XFree(children);
+}
+}  // namespace
+
 std::string XServer::findWindows(const std::string& windowClass) const {
-    return Process::output(clientEnvironment() + "xdotool search --onlyvisible --class " + windowClass);
+    regex_t pattern;
+    if (regcomp(&pattern, windowClass.c_str(), REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0)
+        throw std::runtime_error("not a pattern: " + windowClass);
+    Display* x = static_cast<Display*>(connection_);
+    std::string found;
+    {
+        const ErrorsPass errors;
+        findUnder(x, DefaultRootWindow(x), pattern, found);
+    }
+    regfree(&pattern);
+    return found;
+}
+
+namespace {
+// |property| of |window| (the root when 0) of |type|, of any type when None: its items and their
+// format, or null when it holds none or the window is gone. Freed with XFree.
+unsigned char* readProperty(Display* x, unsigned long window, const std::string& property, Atom type, int& format,
+                            unsigned long& count) {
+    const ErrorsPass errors;
+    Atom actual = None;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window ? window : DefaultRootWindow(x), XInternAtom(x, property.c_str(), False), 0,
+                           1 << 16, False, type == None ? AnyPropertyType : type, &actual, &format, &count, &left,
+                           &data) != Success)
+        return nullptr;
+    return data;
+}
+}  // namespace
+
+std::vector<unsigned long> XServer::numbers(unsigned long window, const std::string& property,
+                                            const std::string& type) const {
+    Display* x = static_cast<Display*>(connection_);
+    int format = 0;
+    unsigned long count = 0;
+    unsigned char* data = readProperty(x, window, property, XInternAtom(x, type.c_str(), False), format, count);
+    std::vector<unsigned long> items;
+    if (!data) return items;
+    // Format 32 comes as longs, whatever their size.
+    const auto* first = reinterpret_cast<const unsigned long*>(data);
+    if (format == 32) items.assign(first, first + count);
+    XFree(data);
+    return items;
+}
+
+std::vector<std::string> XServer::strings(unsigned long window, const std::string& property) const {
+    int format = 0;
+    unsigned long count = 0;
+    unsigned char* data = readProperty(static_cast<Display*>(connection_), window, property, None, format, count);
+    std::vector<std::string> items;
+    if (!data) return items;
+    // Each string ends with a null byte, the last one perhaps not.
+    const std::string all = format == 8 ? std::string(reinterpret_cast<const char*>(data), count) : "";
+    for (size_t start = 0; start < all.size();) {
+        const size_t end = std::min(all.find('\0', start), all.size());
+        items.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    XFree(data);
+    return items;
 }
 
 void XServer::destroyWindow(const std::string& windowId) const {

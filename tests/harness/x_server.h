@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "image.h"
 
@@ -40,6 +41,8 @@ public:
     Image screenshot() const;
     // What a mapped window holds, as its client drew it, whatever covers it on the screen.
     Image screenshot(unsigned long window) const;
+    // |area| of the screen alone, in the screen's coordinates: what a wait reads at each poll.
+    Image screenshot(const Area& area) const;
     // Holds the key down for a moment: the program reads the key state only.
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
     void pressKey(const std::string& keysym) const;
@@ -52,7 +55,9 @@ public:
     void tapKey(const std::string& keysym) const;
     // Types |text| key by key as a keyboard types it.
     void type(const std::string& text) const;
-    // Ids of the mapped windows whose class is |windowClass|, empty when none.
+    // Ids of the viewable windows whose class (WM_CLASS's second string) matches the extended
+    // regular expression |windowClass|, in any case, as xdotool's search --onlyvisible --class
+    // finds them: one a line, in decimal; empty when none.
     std::string findWindows(const std::string& windowClass) const;
     // Destroys a window of another client's, as xdotool windowclose does.
     void destroyWindow(const std::string& windowId) const;
@@ -65,6 +70,12 @@ public:
     // xprop's lines for the properties |names| (all of them when empty) of a window, or of
     // the root window when |windowId| is empty.
     std::string properties(const std::string& windowId, const std::string& names = "") const;
+    // The 32-bit items of |property| of |window| (the root window when 0) of type |type|
+    // (such as "WINDOW" or "CARDINAL"); none when it holds none or the window is gone.
+    std::vector<unsigned long> numbers(unsigned long window, const std::string& property,
+                                       const std::string& type) const;
+    // The strings of a list of them such as _NET_DESKTOP_NAMES, of |window| (the root when 0).
+    std::vector<std::string> strings(unsigned long window, const std::string& property) const;
     // The window that has the keyboard focus (XGetInputFocus), 0 when none has.
     unsigned long focusedWindow() const;
     // Of a Resizable server: the screen takes one of its sizes (xrandr -s), as a viewer asks for it.
@@ -87,6 +98,7 @@ private:
     void connect();
     void signalServer(int number) const;
     void xdotool(const std::string& arguments) const;
+    Image grab(unsigned long drawable, const Area& area) const;
 
     pid_t pid_ = -1;
     std::string display_;

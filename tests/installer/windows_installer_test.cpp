@@ -16,6 +16,8 @@
 #include <sstream>
 
 #include "game_run.h"
+#include "intro_phases.h"
+#include "screen_wait.h"
 #include "shell_link.h"
 #include "terminal.h"
 #include "watched_intro.h"
@@ -177,8 +179,8 @@ TEST_F(WindowsInstaller, GameStartedFromItsShortcutUnderOpenboxTakesTheKeyboardA
     EXPECT_TRUE(wine_desktop::becomesActive(server, window)) << "the game was not brought back";
 
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
-    ASSERT_TRUE(waitFor([&] { return !game->running() || showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
-        << "no prompt";
+    ASSERT_TRUE(waitToSee(server, {*game, prefix.path("stdout.txt"), prefix.path("stdout-errors.txt")},
+                          promptMark(intro), INTRO_TIMEOUT));
     server.tapKey("Escape");
     const ExitStatus status = game->wait(30s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);

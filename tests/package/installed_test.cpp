@@ -20,6 +20,7 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "process.h"
+#include "screen_wait.h"
 #include "window_manager.h"
 #include "x_server.h"
 
@@ -120,17 +121,19 @@ struct Run {
     std::string errorPath;
 };
 
-// Waits until every run has shown |picture| at least once.
-bool everyRunShows(const std::vector<Run>& runs, bool (*picture)(const Image&, const IntroPictures&),
-                   const IntroPictures& intro) {
+// Waits until every run has shown what |mark| looks for at least once, each run's area alone
+// grabbed, none of them ended meanwhile.
+bool everyRunShows(const std::vector<Run>& runs, const ScreenMark& mark) {
     std::vector<bool> seen(runs.size());
     return waitFor(
-        [&] {
-            for (size_t i = 0; i < runs.size(); i++)
-                if (!seen[i]) seen[i] = picture(runs[i].server.screenshot(), intro);
-            return std::find(seen.begin(), seen.end(), false) == seen.end();
-        },
-        INTRO_TIMEOUT);
+               [&] {
+                   for (size_t i = 0; i < runs.size(); i++)
+                       if (!seen[i]) seen[i] = mark.shown(runs[i].server.screenshot(mark.area));
+                   return std::find(seen.begin(), seen.end(), false) == seen.end() ||
+                          std::any_of(runs.begin(), runs.end(), [](const Run& run) { return !run.game.running(); });
+               },
+               INTRO_TIMEOUT) &&
+           std::find(seen.begin(), seen.end(), false) == seen.end();
 }
 
 std::string errors(const std::vector<Run>& runs) {
@@ -142,8 +145,8 @@ std::string errors(const std::vector<Run>& runs) {
 // Plays every run to its prompt through the caption, then ends each with Escape.
 void playToThePromptAndQuit(const std::vector<Run>& runs) {
     const IntroPictures intro(installedGameFiles());
-    ASSERT_TRUE(everyRunShows(runs, showsCaption, intro)) << "an intro never showed its caption" << errors(runs);
-    ASSERT_TRUE(everyRunShows(runs, showsPrompt, intro)) << "an intro never reached the prompt" << errors(runs);
+    ASSERT_TRUE(everyRunShows(runs, captionMark(intro))) << "an intro never showed its caption" << errors(runs);
+    ASSERT_TRUE(everyRunShows(runs, promptMark(intro))) << "an intro never reached the prompt" << errors(runs);
     for (const Run& run : runs) {
         run.server.pressKey("Escape");
         const ExitStatus status = run.game.wait(10s);

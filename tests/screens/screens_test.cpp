@@ -2,8 +2,9 @@
 // binary on private X servers without a window manager (and under one that
 // learns of the full-screen state late): the picture where the fit puts it, the
 // 1:1 picture smoothly scaled, black around it, the prompt readable, the same
-// once shown whole again, Escape ending the run; the window that carries it;
-// and a game killed during the intro leaving the server as it was.
+// once shown whole again, Escape ending the run; every phase of the intro on a
+// scaled screen; the window that carries it; and a game killed during the intro
+// leaving the server as it was.
 #include <gtest/gtest.h>
 // After the test framework, whose names the X headers' macros (None) would replace.
 #include <X11/Xatom.h>
@@ -13,9 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -25,6 +26,9 @@
 #include "game_run.h"
 #include "image.h"
 #include "intro_phases.h"
+#include "picture_fit.h"
+#include "screen_recording.h"
+#include "screen_wait.h"
 #include "window_manager.h"
 
 using namespace std::chrono_literals;
@@ -45,6 +49,8 @@ struct Resize {
     int width, height;
     Area fit;
     bool ofTheScreen = false;
+    // The screen's, made while another window covers the game's.
+    bool underAnotherWindow = false;
 };
 
 // A screen, the monitors that RandR lists on it (none: the screen is one), and
@@ -97,6 +103,8 @@ const std::vector<ScreenCase>& screenCases() {
          false, {}},
         {"ScreenShrinks", 1920, 1080, {}, {240, 0, 1440, 1080}, Resize{1280, 1024, {0, 32, 1280, 960}, true},
          RESIZABLE, false, {}},
+        {"ScreenGrowsUnderAnotherWindow", 1024, 768, {}, {0, 0, 1024, 768},
+         Resize{1920, 1080, {240, 0, 1440, 1080}, true, true}, RESIZABLE, false, {}},
     };
     // clang-format on
     return cases;
@@ -109,78 +117,43 @@ Image crop(const Image& image, const Area& area) {
     return part;
 }
 
-// Bilinear scaling between pixel centres, the edges repeated: what the X
-// server's filter computes, up to the rounding of its weights.
-Image scaled(const Image& image, int width, int height) {
-    Image result(width, height);
-    const double sx = static_cast<double>(image.width()) / width;
-    const double sy = static_cast<double>(image.height()) / height;
-    for (int y = 0; y < height; y++) {
-        const double fy = std::clamp((y + 0.5) * sy - 0.5, 0.0, image.height() - 1.0);
-        const int y0 = static_cast<int>(fy);
-        const int y1 = std::min(y0 + 1, image.height() - 1);
-        const double wy = fy - y0;
-        for (int x = 0; x < width; x++) {
-            const double fx = std::clamp((x + 0.5) * sx - 0.5, 0.0, image.width() - 1.0);
-            const int x0 = static_cast<int>(fx);
-            const int x1 = std::min(x0 + 1, image.width() - 1);
-            const double wx = fx - x0;
-            const auto mix = [&](int Rgb::*component) {
-                const double top = image.at(x0, y0).*component * (1 - wx) + image.at(x1, y0).*component * wx;
-                const double bottom = image.at(x0, y1).*component * (1 - wx) + image.at(x1, y1).*component * wx;
-                return static_cast<int>(std::lround(top * (1 - wy) + bottom * wy));
-            };
-            result.set(x, y, Rgb{mix(&Rgb::r), mix(&Rgb::g), mix(&Rgb::b)});
-        }
-    }
-    return result;
-}
-
-// The X server's filter weighs with 7 bits where the reference uses doubles:
-// a component may differ by a few steps, by more where neighbours differ much.
-constexpr int CLOSE = 8;
-constexpr double MOSTLY = 0.998;
-
-bool close(Rgb a, Rgb b) {
-    return std::abs(a.r - b.r) <= CLOSE && std::abs(a.g - b.g) <= CLOSE && std::abs(a.b - b.b) <= CLOSE;
-}
-
-// The share of the pixels of |area| in |expected| that |actual| shows close to them.
-double closeShare(const Image& actual, const Image& expected, const Area& area) {
-    long same = 0;
-    for (int y = area.y; y < area.y + area.h; y++)
-        for (int x = area.x; x < area.x + area.w; x++)
-            if (close(actual.at(x, y), expected.at(x, y))) same++;
-    return static_cast<double>(same) / (static_cast<double>(area.w) * area.h);
-}
-
-// |area| of the 1024 x 768 picture where the fit puts it, rounded outwards.
-Area fitted(const Area& area, const Area& fit) {
-    const double s = static_cast<double>(fit.w) / IntroPictures::SCREEN_WIDTH;
-    const int x0 = static_cast<int>(std::floor(area.x * s));
-    const int y0 = static_cast<int>(std::floor(area.y * s));
-    const int x1 = std::min(fit.w, static_cast<int>(std::ceil((area.x + area.w) * s)));
-    const int y1 = std::min(fit.h, static_cast<int>(std::ceil((area.y + area.h) * s)));
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 Display* display(const XServer& server) {
     return static_cast<Display*>(server.connection());
 }
 
-// Another window over the whole screen, mapped and gone: the server exposes everything under it.
-void exposeAgain(const XServer& server) {
+// An unmanaged window over |width| x |height| of the screen from its corner, in front of the rest.
+Window cover(const XServer& server, int width, int height) {
     Display* x = display(server);
     XSetWindowAttributes unmanaged{};
     unmanaged.override_redirect = True;
     unmanaged.background_pixel = WhitePixel(x, 0);
-    const Window cover = XCreateWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(server.width()),
-                                       static_cast<unsigned>(server.height()), 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &unmanaged);
-    XMapRaised(x, cover);
+    const Window window =
+        XCreateWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &unmanaged);
+    XMapRaised(x, window);
     XSync(x, False);
-    XDestroyWindow(x, cover);
-    XSync(x, False);
+    return window;
+}
+
+void uncover(const XServer& server, Window window) {
+    XDestroyWindow(display(server), window);
+    XSync(display(server), False);
+}
+
+// Another window over the whole screen, mapped and gone: the server exposes everything under it.
+void exposeAgain(const XServer& server) {
+    uncover(server, cover(server, server.width(), server.height()));
+}
+
+// Where |window| lies on the screen.
+Area geometry(const XServer& server, Window window) {
+    Display* x = display(server);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, window, &attributes)) return {};
+    int left, top;
+    Window child;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    return {left, top, attributes.width, attributes.height};
 }
 
 // The pixels of |area| where |a| and |b| differ.
@@ -231,7 +204,7 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
     for (const ScreenCase& c : screenCases()) runs.push_back(std::make_unique<ScreenRun>(c));
 
     XServer& own = runs.front()->server;
-    ASSERT_TRUE(waitFor([&] { return showsPrompt(own.screenshot(), intro); }, INTRO_TIMEOUT))
+    ASSERT_TRUE(waitToSee(own, *runs.front()->game, promptMark(intro), INTRO_TIMEOUT))
         << "no prompt on the picture's own screen size";
     const Image picture = own.screenshot();
     EXPECT_EQ(0, fullColourTitle(picture, intro).wrong) << "at 1:1 the title is not the datafile's, pixel for pixel";
@@ -239,23 +212,22 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
     for (const auto& run : runs) {
         const ScreenCase& c = run->screen;
         SCOPED_TRACE(c.name);
-        const Image expected = scaled(picture, c.fit.w, c.fit.h);
-        const Area whole{0, 0, c.fit.w, c.fit.h};
+        const PictureFit fit(c.fit);
+        const Image expected = fit.scaled(picture);
         Image shot;
         const bool shown = waitFor(
             [&] {
                 shot = run->server.screenshot();
-                return closeShare(crop(shot, c.fit), expected, whole) >= MOSTLY;
+                return fit.nearShare(shot, expected) >= PictureFit::MOSTLY;
             },
             60s);
-        const Image fit = crop(shot, c.fit);
         EXPECT_TRUE(shown) << "the picture at the prompt is not where the fit puts it, scaled to " << c.fit.w << " x "
-                           << c.fit.h << ": " << closeShare(fit, expected, whole) << " of its pixels close";
+                           << c.fit.h << ": " << fit.nearShare(shot, expected) << " of its pixels near";
         if (c.fit.w == IntroPictures::SCREEN_WIDTH) {
-            EXPECT_TRUE(showsPrompt(fit, intro)) << "at scale 1 the prompt is not pixel-exact";
+            EXPECT_TRUE(showsPrompt(crop(shot, c.fit), intro)) << "at scale 1 the prompt is not pixel-exact";
         }
-        const Area prompt = fitted(intro.promptBox(), c.fit);
-        EXPECT_GE(closeShare(fit, expected, prompt), MOSTLY) << "the prompt is not readable where the fit puts it";
+        EXPECT_GE(fit.nearShare(shot, expected, PictureFit::NEAR, fit.fitted(intro.promptBox())), PictureFit::MOSTLY)
+            << "the prompt is not readable where the fit puts it";
 
         // Black around the picture on its monitor; the rest of the screen as it was.
         const Area monitor =
@@ -280,20 +252,37 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
             << changed << " pixels of the picture change when it is shown whole again";
 
         if (c.resize) {
-            if (c.resize->ofTheScreen) {
+            if (c.resize->underAnotherWindow) {
+                // Nothing of the game's window is exposed under it: the game must follow the screen on its own.
+                const Window game = gameWindow(run->server);
+                const Window over =
+                    cover(run->server, std::max(c.width, c.resize->width), std::max(c.height, c.resize->height));
+                run->server.resizeScreen(c.resize->width, c.resize->height);
+                const Area whole{0, 0, c.resize->width, c.resize->height};
+                Area now{};
+                EXPECT_TRUE(waitFor(
+                    [&] {
+                        now = geometry(run->server, game);
+                        return now.x == whole.x && now.y == whole.y && now.w == whole.w && now.h == whole.h;
+                    },
+                    10s))
+                    << "under another window the game's window stays " << now.w << " x " << now.h << " at (" << now.x
+                    << ", " << now.y << ") on the screen made " << whole.w << " x " << whole.h;
+                uncover(run->server, over);
+            } else if (c.resize->ofTheScreen) {
                 run->server.resizeScreen(c.resize->width, c.resize->height);
             } else {
                 XResizeWindow(display(run->server), gameWindow(run->server), c.resize->width, c.resize->height);
                 XSync(display(run->server), False);
             }
-            const Image again = scaled(picture, c.resize->fit.w, c.resize->fit.h);
+            const PictureFit refit(c.resize->fit);
+            const Image again = refit.scaled(picture);
             Image resized;
             EXPECT_TRUE(waitFor(
                 [&] {
                     resized = run->server.screenshot();
                     return (!c.resize->ofTheScreen || resized.width() == c.resize->width) &&
-                           closeShare(crop(resized, c.resize->fit), again, {0, 0, c.resize->fit.w, c.resize->fit.h}) >=
-                               MOSTLY;
+                           refit.nearShare(resized, again) >= PictureFit::MOSTLY;
                 },
                 10s))
                 << "the picture does not follow the " << (c.resize->ofTheScreen ? "screen" : "window") << " to "
@@ -311,6 +300,125 @@ TEST(Screens, ThePictureFillsTheMonitorWithItsShapeKept) {
         const ExitStatus status = run->game->wait(20s);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
     }
+}
+
+// |text| at |box| of an otherwise black screen.
+Image onBlack(const Image& text, const Area& box) {
+    Image screen(IntroPictures::SCREEN_WIDTH, IntroPictures::SCREEN_HEIGHT);
+    for (int y = 0; y < box.h; y++)
+        for (int x = 0; x < box.w; x++) screen.set(box.x + x, box.y + y, text.at(x, y));
+    return screen;
+}
+
+// |area| of the place grown by what the filter reaches beyond it, cut to the place.
+Area withFilterReach(const Area& area, const Area& place) {
+    const int x0 = std::max(0, area.x - 2), y0 = std::max(0, area.y - 2);
+    const int x1 = std::min(place.w, area.x + area.w + 2), y1 = std::min(place.h, area.y + area.h + 2);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The pixels of |part| of the place, outside |skipped|, that |now| shows lighter than |before|
+// (|way| 1) or darker (|way| -1) by more than a rounding's step.
+long goneThatWay(const Image& now, const Image& before, const Area& place, const Area& part, const Area& skipped,
+                 int way) {
+    long count = 0;
+    for (int y = part.y; y < part.y + part.h; y++)
+        for (int x = part.x; x < part.x + part.w; x++) {
+            const Rgb n = now.at(place.x + x, place.y + y), b = before.at(place.x + x, place.y + y);
+            if (!skipped.contains(x, y) && ((n.r - b.r) * way > 1 || (n.g - b.g) * way > 1 || (n.b - b.b) * way > 1))
+                count++;
+        }
+    return count;
+}
+
+// The pixels of the place outside |inner| where |now| differs from |mark|.
+long differingAround(const Image& now, const Image& mark, const Area& place, const Area& inner) {
+    long count = 0;
+    for (int y = 0; y < place.h; y++)
+        for (int x = 0; x < place.w; x++)
+            if (!inner.contains(x, y) && now.at(place.x + x, place.y + y) != mark.at(place.x + x, place.y + y)) count++;
+    return count;
+}
+
+// The whole intro on a screen where the picture is scaled, each phase's frames as caught by a recording
+// at the intro's capture rate: the four pictures that mark the phases, the datafile's pictures scaled
+// by the reference; between them nothing changes but what the phase draws, and each changes its way.
+TEST(Screens, EachPhaseOfTheIntroShowsScaledWhereTheFitPutsIt) {
+    const IntroPictures intro(VELMORANDIA_RUN_DIR);
+    XServer server(1440, 1080);
+    const PictureFit fit(server.width(), server.height());
+    const Area& place = fit.place();
+    GameRun game(server, {"", nullptr, {}, false});
+    ScreenRecording recording(server, INTRO_CAPTURE_INTERVAL);
+    game.start();
+    const auto deadline = std::chrono::steady_clock::now() + INTRO_TIMEOUT;
+    const auto showsPrompt = [&] {
+        const Image shot = recording.latest();
+        return shot.width() == server.width() && fit.showsPrompt(shot, intro);
+    };
+    bool prompt = false;
+    while (!(prompt = showsPrompt()) && game.process().running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    server.holdKey("Escape");
+    const ExitStatus status = game.wait(30s);
+    recording.stop();
+    ASSERT_TRUE(prompt) << "the intro never reached the prompt; " << describe(status);
+
+    // The marks, each the first frame after the one before that shows its picture.
+    const Image firstLogo = fit.scaled(intro.firstLogoScreen), assembled = fit.scaled(intro.assembledScreen),
+                caption = fit.scaled(onBlack(intro.caption, intro.captionBox()));
+    const Area captionBox = withFilterReach(fit.fitted(intro.captionBox()), place);
+    const std::pair<const char*, std::function<bool(const Image&)>> marks[] = {
+        {"the first logo alone", [&](const Image& s) { return fit.nearShare(s, firstLogo) >= PictureFit::MOSTLY; }},
+        {"the assembled logo", [&](const Image& s) { return fit.nearShare(s, assembled) >= PictureFit::MOSTLY; }},
+        {"the caption",
+         [&](const Image& s) { return fit.nearShare(s, caption, PictureFit::NEAR, captionBox) >= PictureFit::MOSTLY; }},
+        {"the prompt under the title", [&](const Image& s) { return fit.showsPrompt(s, intro); }},
+    };
+    std::vector<size_t> at;
+    for (const auto& [name, shows] : marks) {
+        size_t i = at.empty() ? 0 : at.back() + 1;
+        while (i < recording.size() && !shows(recording.frame(i))) i++;
+        ASSERT_LT(i, recording.size()) << "after the marks before it, no frame of " << recording.size() << " shows "
+                                       << name << " where the fit puts it, scaled smoothly";
+        at.push_back(i);
+    }
+
+    // Between two marks, what the phase draws on and how: the slide and the burn-out on the
+    // canvas, the burn-out only darkening it; the fade-in only lightening the screen, beside
+    // the caption that darkens behind the title.
+    struct Phase {
+        const char* name;
+        size_t from, to;
+        Area drawn;
+        int neverGoes;  // lighter (1), darker (-1), or either way (0)
+    };
+    const Area canvas = withFilterReach(fit.fitted(intro.canvas()), place);
+    const Phase phases[] = {
+        {"slide", at[0], at[1], canvas, 0},
+        {"burn-out", at[1], at[2], canvas, 1},
+        // Its first frame lays the title's first level over what the burn-out left: from there on.
+        {"fade-in", at[2] + 1, at[3], Area{0, 0, place.w, place.h}, -1},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        EXPECT_LT(phase.from + 1, phase.to) << "no frame of the phase was caught";
+        const Image mark = recording.frame(phase.from);
+        Image before = mark;
+        for (size_t i = phase.from + 1; i < phase.to; i++) {
+            const Image now = recording.frame(i);
+            EXPECT_EQ(0, differingAround(now, mark, place, phase.drawn))
+                << "frame " << i - phase.from << " changed outside where the phase draws";
+            if (phase.neverGoes != 0) {
+                const Area skipped = phase.neverGoes < 0 ? captionBox : Area{};
+                EXPECT_EQ(0, goneThatWay(now, before, place, phase.drawn, skipped, phase.neverGoes))
+                    << "pixels of frame " << i - phase.from << " went " << (phase.neverGoes > 0 ? "lighter" : "darker");
+            }
+            before = now;
+        }
+    }
+    EXPECT_EQ(0, fit.litAround(recording.frame(at[3]))) << "pixels around the picture that are not black";
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
 }
 
 std::string property(const XServer& server, Window window, const char* name, Atom type) {

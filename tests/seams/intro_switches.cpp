@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PantallaCompletaX.h"
+#include "PantallaCompletaX11.h"
 #include "game_run.h"
 
 using namespace std::chrono_literals;
@@ -22,7 +22,7 @@ int IntroSwitches::seen() {
 
 void IntroSwitches::type(const XServer& server, const std::vector<std::chrono::milliseconds>& moments) {
     const auto start = std::chrono::steady_clock::now();
-    const std::string window = std::to_string(PantallaCompletaX::ventana());
+    const std::string window = std::to_string(PantallaCompletaX11::ventana());
     for (const auto moment : moments) {
         std::this_thread::sleep_until(start + moment);
         int width = 0, height = 0, before = 0;

@@ -63,7 +63,10 @@ protected:
     static void TearDownTestSuite() { run_.reset(); }
 
     void SetUp() override {
-        ASSERT_TRUE(run_->promptShown) << "the intro never reached the prompt; " << describe(run_->exit);
+        ASSERT_TRUE(run_->promptShown) << "the intro never reached the prompt; " << describe(run_->exit)
+                                       << "\nstandard output:\n"
+                                       << run_->game.standardOutput() << "\nstandard error:\n"
+                                       << run_->game.standardError();
     }
 
     static const IntroPictures& intro() { return run_->intro; }

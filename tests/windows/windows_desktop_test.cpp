@@ -15,6 +15,7 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "screen_wait.h"
 #include "second_launch_lines.h"
 #include "terminal.h"
 #include "window_manager.h"
@@ -51,16 +52,16 @@ struct Desktop {
 
     void altTab() const { server.holdWith("alt", "Tab"); }
 
-    void waitForFirstLogo() const {
-        ASSERT_TRUE(waitFor([&] { return server.screenshot().contains(intro.firstLogoScreen, 0, 0); }, INTRO_TIMEOUT))
-            << "the first logo never showed";
+    // The whole screen as |picture|: the picture's own size, nothing else on it.
+    ScreenMark wholeScreen(const char* what, const Image& picture) const {
+        return {what, IntroPictures::screen(), [&picture](const Image& s) { return s.contains(picture, 0, 0); }};
     }
 
-    void waitForPrompt() {
-        ASSERT_TRUE(waitFor([&] { return !game.process().running() || fit.showsPrompt(server.screenshot(), intro); },
-                            INTRO_TIMEOUT))
-            << "no prompt; " << game.standardOutput();
+    void waitForFirstLogo() {
+        ASSERT_TRUE(waitToSee(server, game, wholeScreen("the first logo alone", intro.firstLogoScreen), INTRO_TIMEOUT));
     }
+
+    void waitForPrompt() { ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), INTRO_TIMEOUT)); }
 
     // The whole picture at the prompt, as it was before the game went away.
     void expectPromptWhole(const char* after) const {
@@ -140,8 +141,7 @@ const DesktopCase CASES[] = {
          // Away as the assembled logo's two seconds begin, back within them: nothing is drawn
          // meanwhile, so only the picture kept shows the logo again.
          ASSERT_TRUE(
-             waitFor([&] { return d.server.screenshot().contains(d.intro.assembledScreen, 0, 0); }, INTRO_TIMEOUT))
-             << "the assembled logo never showed";
+             waitToSee(d.server, d.game, d.wholeScreen("the assembled logo", d.intro.assembledScreen), INTRO_TIMEOUT));
          d.awayAndBack("during the intro");
          const Area canvas = d.intro.canvas();
          EXPECT_TRUE(waitFor(
@@ -237,9 +237,7 @@ TEST(WindowsClose, AltF4WithoutAWindowManagerEndsTheGameWith0) {
     XServer server;
     WineRun game(server);
     game.start();
-    ASSERT_TRUE(
-        waitFor([&] { return !game.process().running() || showsPrompt(server.screenshot(), intro); }, INTRO_TIMEOUT))
-        << "no prompt; " << game.standardOutput();
+    ASSERT_TRUE(waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT));
     server.holdWith("alt", "F4");
     expectEndedAtOnce(game, "Alt+F4");
     const ExitStatus status = game.wait(10s);
@@ -298,9 +296,9 @@ TEST(WindowsOneGame, TwoLaunchesAtOnceGiveOneGame) {
     EXPECT_NE(std::string::npos, out.find(second_launch_lines::BROUGHT)) << out;
 
     Process& playing = *launches[1 - ended];
-    ASSERT_TRUE(waitFor([&] { return !playing.running() || d.fit.showsPrompt(d.server.screenshot(), d.intro); },
-                        INTRO_TIMEOUT) &&
-                playing.running())
+    const std::string name = ended ? "first" : "second";
+    ASSERT_TRUE(waitToSee(d.server, {playing, d.game.prefix().path(name + ".out"), d.game.prefix().path(name + ".err")},
+                          d.fit.promptMark(d.intro), INTRO_TIMEOUT))
         << "the other launch does not play to the prompt";
     EXPECT_EQ(1u, wine_desktop::gameWindows(d.server).size()) << "more than one game";
     d.server.tapKey("Escape");
@@ -329,9 +327,9 @@ TEST(WindowsDpi, APrefixAt144DpiShowsThePictureOf96Dpi) {
     Run* runs[] = {&usual, &scaled};
     for (int i = 0; i < 2; i++) {
         const PictureFit fit(runs[i]->server.width(), runs[i]->server.height());
-        ASSERT_TRUE(
-            waitFor([&] { return fit.showsPrompt(pictures[i] = runs[i]->server.screenshot(), intro); }, INTRO_TIMEOUT))
-            << (i ? "144" : "96") << " dpi: no prompt where the fit puts it";
+        ASSERT_TRUE(waitToSee(runs[i]->server, runs[i]->game, fit.promptMark(intro), INTRO_TIMEOUT))
+            << (i ? "144" : "96") << " dpi";
+        pictures[i] = runs[i]->server.screenshot();
     }
     pictures[1].savePpm(scaled.game.gamePath("screen.ppm"));
     // The prompt's frame is the last: the screens stay as they are now.

@@ -14,6 +14,7 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "screen_wait.h"
 #include "window_manager.h"
 #include "wine_run.h"
 
@@ -31,10 +32,9 @@ const std::vector<ScreenSize> SCREENS = {
     {"Own", 1024, 768}, {"FullHd", 1920, 1080}, {"Hd", 1280, 720}, {"Wxga", 1280, 800}, {"Uhd", 3840, 2160},
 };
 
-// Scaled to 8 bits of weight, twice, where the reference computes exactly: a component may
-// differ by a few steps, by more where neighbours differ much.
-constexpr int NEAR = 8;
-constexpr double MOSTLY = 0.998;
+// The harness's tolerances for a smooth filter against its reference.
+constexpr int NEAR = PictureFit::NEAR;
+constexpr double MOSTLY = PictureFit::MOSTLY;
 
 struct ScreenRun {
     explicit ScreenRun(const ScreenSize& size) : screen(size), server(size.width, size.height), game(server) {}
@@ -51,7 +51,7 @@ TEST(WindowsScreens, ThePictureFillsTheMonitorWithItsShapeKept) {
     for (const auto& run : runs) run->game.start();
 
     XServer& own = runs.front()->server;
-    ASSERT_TRUE(waitFor([&] { return showsPrompt(own.screenshot(), intro); }, INTRO_TIMEOUT))
+    ASSERT_TRUE(waitToSee(own, runs.front()->game, promptMark(intro), INTRO_TIMEOUT))
         << "no prompt, pixel for pixel, on the picture's own screen size";
     const Image picture = own.screenshot();
     EXPECT_EQ(0, fullColourTitle(picture, intro).wrong) << "at 1:1 the title is not the datafile's, pixel for pixel";

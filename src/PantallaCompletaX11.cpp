@@ -1,4 +1,4 @@
-#include "PantallaCompletaX.h"
+#include "PantallaCompletaX11.h"
 
 #include <allegro.h>
 #include <xalleg.h>
@@ -20,11 +20,10 @@
 #include <cstring>
 #include <vector>
 
-#include "ConexionX.h"
-#include "GestorDeVentanas.h"
-#include "PantallaMemoria.h"
-#include "Presentador.h"
-#include "Rectangulo.h"
+#include "ConexionX11.h"
+#include "GestorDeVentanasX11.h"
+#include "PantallaCompleta.h"
+#include "PantallaRectangulo.h"
 #include "TeclaPantallaCompleta.h"
 #include "velmorandia_icono.h"
 
@@ -36,18 +35,16 @@
 namespace {
 using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
 
-void avisarAlPresentador();
-void presentar(const Rectangulo& expuesto);
-Rectangulo monitorPrincipal();
-void ponerEnElMonitor(const Rectangulo& monitor);
+void presentar(const PantallaRectangulo& expuesto);
+PantallaRectangulo monitorPrincipal();
+void ponerEnElMonitor(const PantallaRectangulo& monitor);
 bool enPantallaCompleta();
 void alternar();
 
-// Everything of the mode that is set; one mode at a time, as the library has one screen.
-struct Modo {
-    int ancho = 0, alto = 0;
-    PantallaMemoria pantalla{avisarAlPresentador};
-    Presentador presentador{presentar};
+// What the mode that is set needs on X11 besides what both drivers' modes have.
+struct Modo : PantallaCompleta {
+    Modo(int columnas, int filas) : PantallaCompleta(columnas, filas, presentar) {}
+
     // What the server is given the picture from: shared with it where it can reach the game's
     // memory, otherwise sent through the connection.
     XImage* imagen = nullptr;
@@ -67,7 +64,7 @@ struct Modo {
     std::atomic<int> anchoVentana{0}, altoVentana{0};
     // What the presenter last laid the picture out for, and where it put it.
     int anchoUsado = 0, altoUsado = 0;
-    Rectangulo ajuste{};
+    PantallaRectangulo ajuste{};
     // Until the first pixel that is not black, the window's black background shows the picture already.
     bool soloNegro = true;
 
@@ -83,12 +80,11 @@ struct Modo {
     std::atomic<bool> alternarPedido{false};
 };
 
-GFX_DRIVER controlador;
 const char* tituloVentana = "";
 Modo* modo = nullptr;
 
 Atom atomo(const char* nombre) {
-    return XInternAtom(_xwin.display, nombre, False);
+    return GestorDeVentanasX11::atomo(_xwin.display, nombre);
 }
 
 void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos, int elementos) {
@@ -96,20 +92,15 @@ void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos,
                     static_cast<const unsigned char*>(datos), elementos);
 }
 
-// On the drawing thread, at the end of a drawing.
-void avisarAlPresentador() {
-    modo->presentador.pedir();
-}
-
 // Asks the window manager to add or remove the full-screen state, as an application (source 1).
 void pedirPantallaCompleta(bool anadir) {
-    GestorDeVentanas::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
-                            {anadir ? 1 : 0, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
+    GestorDeVentanasX11::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
+                               {anadir ? 1 : 0, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
 }
 
 // Where the window manager is to place the window, and at what size; |gravedad| says which point
 // of its frame goes where that point of the window would be.
-void indicarLugar(const Rectangulo& lugar, int gravedad) {
+void indicarLugar(const PantallaRectangulo& lugar, int gravedad) {
     XSizeHints indicaciones{};
     indicaciones.flags = USPosition | USSize | PWinGravity;
     indicaciones.win_gravity = gravedad;
@@ -120,24 +111,7 @@ void indicarLugar(const Rectangulo& lugar, int gravedad) {
     XSetWMNormalHints(_xwin.display, _xwin.wm_window, &indicaciones);
 }
 
-// Up to |maximo| numbers of |ventana|'s property |nombre|, from the |desde|-th on; how many it has.
-int leerPropiedad(Window ventana, const char* nombre, Atom tipo, long desde, long* salida, int maximo) {
-    Atom tipoLeido;
-    int formato;
-    unsigned long cuantos = 0, quedan;
-    unsigned char* datos = nullptr;
-    if (XGetWindowProperty(_xwin.display, ventana, atomo(nombre), desde, maximo, False, tipo, &tipoLeido, &formato,
-                           &cuantos, &quedan, &datos) != Success ||
-        formato != 32) {
-        cuantos = 0;
-    }
-    // Format 32 comes as longs.
-    if (cuantos > 0) std::memcpy(salida, datos, cuantos * sizeof(long));
-    if (datos) XFree(datos);
-    return static_cast<int>(cuantos);
-}
-
-// --- The events: the library's input thread reads them; these hooks see the two the presenter needs. ---
+// --- The events, on whichever thread reads them (docs/threads.md): these hooks see those the presenter needs. ---
 
 Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     const Bool resultado = modo->conversorDeLaBiblioteca(pantalla, evento, enCable);
@@ -154,7 +128,7 @@ Bool alConfigurarse(Display* pantalla, XEvent* evento, xEvent* enCable) {
 Bool alDestruirse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     const Bool resultado = modo->conversorDeLaDestruccion(pantalla, evento, enCable);
     if (resultado && evento->xdestroywindow.window == _xwin.wm_window) {
-        ConexionX::perdida();
+        ConexionX11::perdida();
     }
     return resultado;
 }
@@ -204,7 +178,7 @@ bool seguirALaVentana() {
     modo->anchoUsado = ancho;
     modo->altoUsado = alto;
     XResizeWindow(_xwin.display, _xwin.window, ancho, alto);
-    modo->ajuste = Rectangulo::ajustado(modo->ancho, modo->alto, ancho, alto);
+    modo->ajuste = PantallaRectangulo::ajustado(modo->ancho, modo->alto, ancho, alto);
     const bool exacto = modo->ajuste.ancho == modo->ancho && modo->ajuste.alto == modo->alto;
     XTransform escala{};
     escala.matrix[0][0] = fijo(static_cast<double>(modo->ancho) / modo->ajuste.ancho);
@@ -217,8 +191,8 @@ bool seguirALaVentana() {
 }
 
 // |zona| of the picture where the window shows it, with the filter's one pixel around.
-Rectangulo enLaVentana(const Rectangulo& zona) {
-    const Rectangulo& a = modo->ajuste;
+PantallaRectangulo enLaVentana(const PantallaRectangulo& zona) {
+    const PantallaRectangulo& a = modo->ajuste;
     if (zona.vacio()) {
         return {};
     }
@@ -228,13 +202,13 @@ Rectangulo enLaVentana(const Rectangulo& zona) {
     const int y0 = static_cast<int>(std::floor((zona.y - 1) * ey));
     const int x1 = static_cast<int>(std::ceil((zona.x + zona.ancho + 1) * ex));
     const int y1 = static_cast<int>(std::ceil((zona.y + zona.alto + 1) * ey));
-    return Rectangulo{a.x + x0, a.y + y0, x1 - x0, y1 - y0}.cortado(a);
+    return PantallaRectangulo{a.x + x0, a.y + y0, x1 - x0, y1 - y0}.cortado(a);
 }
 
 // |zona| of the window, where the picture covers it; the rest is the window's black background.
-void componer(const Rectangulo& zona) {
-    const Rectangulo& a = modo->ajuste;
-    const Rectangulo r = zona.cortado(a);
+void componer(const PantallaRectangulo& zona) {
+    const PantallaRectangulo& a = modo->ajuste;
+    const PantallaRectangulo r = zona.cortado(a);
     if (!r.vacio()) {
         XRenderComposite(_xwin.display, PictOpSrc, modo->origen, None, modo->destino, r.x - a.x, r.y - a.y, 0, 0, r.x,
                          r.y, r.ancho, r.alto);
@@ -242,7 +216,7 @@ void componer(const Rectangulo& zona) {
 }
 
 // Gives the server |zona| of the image.
-void subir(const Rectangulo& zona) {
+void subir(const PantallaRectangulo& zona) {
     if (modo->compartida) {
         XShmPutImage(_xwin.display, modo->copia, modo->contexto, modo->imagen, zona.x, zona.y, zona.x, zona.y,
                      zona.ancho, zona.alto, False);
@@ -254,8 +228,8 @@ void subir(const Rectangulo& zona) {
 
 // Copies what was drawn since the last time into the image, whole
 // frames only, and asks the server to show it with what was exposed.
-void presentar(const Rectangulo& expuestoAntes) {
-    Rectangulo expuesto = expuestoAntes;
+void presentar(const PantallaRectangulo& expuestoAntes) {
+    PantallaRectangulo expuesto = expuestoAntes;
     XLOCK();
     if (modo->pantallaCambiada.exchange(false) && enPantallaCompleta()) {
         ponerEnElMonitor(monitorPrincipal());
@@ -267,16 +241,17 @@ void presentar(const Rectangulo& expuestoAntes) {
         expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
     }
     // What it holds is what the server was last given.
-    const Rectangulo cambiado = modo->pantalla.copiarLoCambiado(reinterpret_cast<unsigned char*>(modo->imagen->data),
-                                                                modo->imagen->bytes_per_line);
+    const PantallaRectangulo cambiado = modo->pantalla.copiarLoCambiado(
+        reinterpret_cast<unsigned char*>(modo->imagen->data), modo->imagen->bytes_per_line);
     if (!cambiado.vacio()) {
         subir(cambiado);
         modo->soloNegro = false;
     }
-    componer(modo->soloNegro ? Rectangulo{} : enLaVentana(cambiado).unido(expuesto));
+    componer(modo->soloNegro ? PantallaRectangulo{} : enLaVentana(cambiado).unido(expuesto));
     XUNLOCK();
     // Until the server has shown this one, frames drawn meanwhile only add up
     // their rows: the game never waits for the server, the server never falls behind.
+    // Outside the library's lock, as docs/threads.md says why it may be.
     XSync(_xwin.display, False);
 }
 
@@ -284,7 +259,7 @@ void presentar(const Rectangulo& expuestoAntes) {
 
 // The monitors RandR lists, or else Xinerama, with which of them is the primary one; none where neither lists one.
 struct Monitores {
-    std::vector<Rectangulo> lista;
+    std::vector<PantallaRectangulo> lista;
     size_t principal = 0;
 };
 
@@ -319,16 +294,16 @@ Monitores monitoresListados() {
 }
 
 // RandR's primary monitor or the first it lists, or Xinerama's first; |pantalla| where neither lists one.
-Rectangulo monitorListado(const Rectangulo& pantalla) {
+PantallaRectangulo monitorListado(const PantallaRectangulo& pantalla) {
     const Monitores m = monitoresListados();
     return m.lista.empty() ? pantalla : m.lista[m.principal];
 }
 
 // The monitor the picture goes to: RandR's primary one, or the first that RandR or Xinerama lists;
 // of it the part on the screen, or the whole screen where none is, where the window can be seen.
-Rectangulo monitorPrincipal() {
-    const Rectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
-    const Rectangulo visible = monitorListado(pantalla).cortado(pantalla);
+PantallaRectangulo monitorPrincipal() {
+    const PantallaRectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
+    const PantallaRectangulo visible = monitorListado(pantalla).cortado(pantalla);
     return visible.vacio() ? pantalla : visible;
 }
 
@@ -343,24 +318,24 @@ void alPulsarAltEnter() {
 
 // Its state says so: set by the game, or by the window manager on a key of its own.
 bool enPantallaCompleta() {
-    long estados[16];
-    const int cuantos = leerPropiedad(_xwin.wm_window, "_NET_WM_STATE", XA_ATOM, 0, estados, 16);
-    const long llena = static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN"));
-    return std::find(estados, estados + cuantos, llena) != estados + cuantos;
+    Atom estados[16];
+    const int cuantos = GestorDeVentanasX11::leerNumeros(_xwin.display, _xwin.wm_window, atomo("_NET_WM_STATE"),
+                                                         XA_ATOM, 0, estados, 16);
+    return std::find(estados, estados + cuantos, atomo("_NET_WM_STATE_FULLSCREEN")) != estados + cuantos;
 }
 
 // The monitor that holds most of the window, of its part on the screen; the primary one where none holds any.
-Rectangulo monitorDeLaVentana() {
+PantallaRectangulo monitorDeLaVentana() {
     Window hijo;
     int x = 0, y = 0;
     XTranslateCoordinates(_xwin.display, _xwin.wm_window, XDefaultRootWindow(_xwin.display), 0, 0, &x, &y, &hijo);
-    const Rectangulo ventana{x, y, modo->anchoVentana, modo->altoVentana};
-    const Rectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
-    Rectangulo mejor = monitorPrincipal();
+    const PantallaRectangulo ventana{x, y, modo->anchoVentana, modo->altoVentana};
+    const PantallaRectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
+    PantallaRectangulo mejor = monitorPrincipal();
     long mayor = 0;
-    for (const Rectangulo& listado : monitoresListados().lista) {
-        const Rectangulo monitor = listado.cortado(pantalla);
-        const Rectangulo comun = ventana.cortado(monitor);
+    for (const PantallaRectangulo& listado : monitoresListados().lista) {
+        const PantallaRectangulo monitor = listado.cortado(pantalla);
+        const PantallaRectangulo comun = ventana.cortado(monitor);
         const long area = comun.vacio() ? 0 : static_cast<long>(comun.ancho) * comun.alto;
         if (area > mayor) {
             mayor = area;
@@ -371,38 +346,40 @@ Rectangulo monitorDeLaVentana() {
 }
 
 // The part of |monitor| that the desktop's panels leave free on the workspace shown (_NET_WORKAREA).
-Rectangulo areaDeTrabajo(const Rectangulo& monitor) {
+PantallaRectangulo areaDeTrabajo(const PantallaRectangulo& monitor) {
     const Window raiz = XDefaultRootWindow(_xwin.display);
-    long escritorio = 0;
-    leerPropiedad(raiz, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 0, &escritorio, 1);
-    long area[4];
-    if (leerPropiedad(raiz, "_NET_WORKAREA", XA_CARDINAL, escritorio * 4, area, 4) < 4) {
+    unsigned long escritorio = 0;
+    GestorDeVentanasX11::leerNumero(_xwin.display, raiz, atomo("_NET_CURRENT_DESKTOP"), XA_CARDINAL, escritorio);
+    unsigned long area[4];
+    if (GestorDeVentanasX11::leerNumeros(_xwin.display, raiz, atomo("_NET_WORKAREA"), XA_CARDINAL,
+                                         static_cast<long>(escritorio) * 4, area, 4) < 4) {
         return monitor;
     }
-    const Rectangulo libre = Rectangulo{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
-                                        static_cast<int>(area[3])}
-                                 .cortado(monitor);
+    const PantallaRectangulo libre = PantallaRectangulo{static_cast<int>(area[0]), static_cast<int>(area[1]),
+                                                        static_cast<int>(area[2]), static_cast<int>(area[3])}
+                                         .cortado(monitor);
     return libre.vacio() ? monitor : libre;
 }
 
 // Decorated and placed by the window manager at its first size on the monitor it was full on; where
 // none runs, a plain window of the picture's size at the monitor's centre.
 void aVentana() {
-    const Rectangulo monitor = monitorDeLaVentana();
+    const PantallaRectangulo monitor = monitorDeLaVentana();
     if (!modo->gestionada) {
         XDeleteProperty(_xwin.display, _xwin.wm_window, atomo("_NET_WM_STATE"));
         ponerEnElMonitor({monitor.x + (monitor.ancho - modo->ancho) / 2, monitor.y + (monitor.alto - modo->alto) / 2,
                           modo->ancho, modo->alto});
         return;
     }
-    const Rectangulo lugar = Rectangulo::enVentana(modo->ancho, modo->alto, monitor, areaDeTrabajo(monitor));
+    const PantallaRectangulo lugar =
+        PantallaRectangulo::enVentana(modo->ancho, modo->alto, monitor, areaDeTrabajo(monitor));
     // Its frame centred, not only what the frame holds.
     indicarLugar(lugar, CenterGravity);
     pedirPantallaCompleta(false);
     // Nor maximised, as KWin makes a window that leaves the full screen at the monitor's size.
-    GestorDeVentanas::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
-                            {0, static_cast<long>(atomo("_NET_WM_STATE_MAXIMIZED_VERT")),
-                             static_cast<long>(atomo("_NET_WM_STATE_MAXIMIZED_HORZ")), 1});
+    GestorDeVentanasX11::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
+                               {0, static_cast<long>(atomo("_NET_WM_STATE_MAXIMIZED_VERT")),
+                                static_cast<long>(atomo("_NET_WM_STATE_MAXIMIZED_HORZ")), 1});
     // After the state's change: the window manager would otherwise give it back the size it had before the full screen.
     ponerEnElMonitor(lugar);
 }
@@ -426,16 +403,9 @@ void alternar() {
     }
 }
 
-// Only one client at a time may redirect the root window's children: the window manager.
-bool hayGestorDeVentanas() {
-    XWindowAttributes raiz;
-    XGetWindowAttributes(_xwin.display, XDefaultRootWindow(_xwin.display), &raiz);
-    return (raiz.all_event_masks & SubstructureRedirectMask) != 0;
-}
-
 // What a desktop needs to know the window: its names, its process and machine, its icon, and
 // that it wants the whole monitor, told before it is mapped so that it never shows as a window.
-void describirVentana(const Rectangulo& monitor) {
+void describirVentana(const PantallaRectangulo& monitor) {
     Display* x = _xwin.display;
     const Window v = _xwin.wm_window;
     XSetIconName(x, v, tituloVentana);
@@ -474,11 +444,11 @@ void describirVentana(const Rectangulo& monitor) {
     ponerEnElMonitor(monitor);
 }
 
-void ponerEnElMonitor(const Rectangulo& monitor) {
+void ponerEnElMonitor(const PantallaRectangulo& monitor) {
     XMoveResizeWindow(_xwin.display, _xwin.wm_window, monitor.x, monitor.y, monitor.ancho, monitor.alto);
 }
 
-void mostrarVentana(const Rectangulo& monitor) {
+void mostrarVentana(const PantallaRectangulo& monitor) {
     // Laid out at the size asked for, so that the server paints the window once, as it maps it.
     modo->anchoVentana = monitor.ancho;
     modo->altoVentana = monitor.alto;
@@ -607,15 +577,6 @@ void liberarModo() {
     modo = nullptr;
 }
 
-BITMAP* crearPantalla() {
-    BITMAP* pantalla = modo->pantalla.crear(&controlador, modo->ancho, modo->alto);
-    // The shared image's order, XRender's x8r8g8b8.
-    _rgb_r_shift_32 = 16;
-    _rgb_g_shift_32 = 8;
-    _rgb_b_shift_32 = 0;
-    return pantalla;
-}
-
 // The library's input thread reads the events; these hooks see those the driver needs.
 void engancharEventos() {
     Display* x = _xwin.display;
@@ -643,29 +604,25 @@ void soltarEventos() {
 }
 
 BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int profundidad) {
-    if (profundidad != 32 || anchoVirtual > ancho || altoVirtual > alto || ancho <= 0 || alto <= 0) {
-        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Unsupported color depth"));
-        return nullptr;
+    if (!PantallaCompleta::admite(ancho, alto, anchoVirtual, altoVirtual, profundidad)) {
+        return PantallaCompleta::rechazar("Unsupported color depth");
     }
     XLOCK();
-    modo = new Modo;
-    modo->ancho = ancho;
-    modo->alto = alto;
+    modo = new Modo(ancho, alto);
     BITMAP* pantalla = nullptr;
     if (crearImagen() && crearCuadros() && modo->presentador.arrancar()) {
-        pantalla = crearPantalla();
+        pantalla = modo->crearPantalla();
     }
     if (!pantalla) {
         liberarModo();
         XUNLOCK();
-        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, get_config_text("Can not create XImage"));
-        return nullptr;
+        return PantallaCompleta::rechazar("Can not create XImage");
     }
     modo->anchoPantalla = DisplayWidth(_xwin.display, _xwin.screen);
     modo->altoPantalla = DisplayHeight(_xwin.display, _xwin.screen);
-    const Rectangulo monitor = monitorPrincipal();
+    const PantallaRectangulo monitor = monitorPrincipal();
     describirVentana(monitor);
-    modo->gestionada = hayGestorDeVentanas();
+    modo->gestionada = GestorDeVentanasX11::hayRedireccionDeLaRaiz(_xwin.display);
     engancharEventos();
     mostrarVentana(monitor);
     XUNLOCK();
@@ -686,7 +643,7 @@ void terminar(BITMAP* /*pantalla*/) {
 }
 }  // namespace
 
-void PantallaCompletaX::registrar(const char* titulo) {
+void PantallaCompletaX11::registrar(const char* titulo) {
     // Other system drivers (the configuration may name one) have neither the X display nor its list.
     if (system_driver->id != SYSTEM_XWINDOWS) {
         return;
@@ -695,19 +652,11 @@ void PantallaCompletaX::registrar(const char* titulo) {
     // The window is the library's, made by allegro_init under the executable's name: named
     // once more here, long before it is first mapped, so that a desktop only ever sees this name.
     set_window_title(titulo);
-    PantallaMemoria::describir(controlador, AL_ID('V', 'E', 'L', 'X'), "X11 pantalla completa escalada", iniciar,
-                               terminar);
+    GFX_DRIVER& controlador =
+        PantallaCompleta::describir(AL_ID('V', 'E', 'L', 'X'), "X11 pantalla completa escalada", iniciar, terminar);
     _unix_register_gfx_driver(controlador.id, &controlador, TRUE, TRUE);
 }
 
-unsigned long PantallaCompletaX::ventana() {
+unsigned long PantallaCompletaX11::ventana() {
     return modo ? _xwin.wm_window : None;
-}
-
-PantallaCompletaX::Presentaciones PantallaCompletaX::presentaciones() {
-    if (!modo) {
-        return {0, 0};
-    }
-    const Presentador::Cifras cifras = modo->presentador.cifras();
-    return {cifras.cuantas, cifras.milisegundos};
 }

@@ -1,5 +1,5 @@
-#ifndef PANTALLACOMPLETAX_H
-#define PANTALLACOMPLETAX_H
+#ifndef PANTALLACOMPLETAX11_H
+#define PANTALLACOMPLETAX11_H
 
 // The full-screen mode on X11. The library's own full-screen driver covers the
 // screen with a window that no window manager manages, grabs keyboard and
@@ -11,7 +11,7 @@
 // state, scaled by the X server to fit the monitor with its shape kept. The
 // library's input thread still reads that window's events, so key[] works as
 // before, through the focus the window manager gives.
-class PantallaCompletaX {
+class PantallaCompletaX11 {
 public:
     // After allegro_init: full-screen modes of 32-bit colour are this driver's
     // from then on, in a window named |titulo| (kept, not copied).
@@ -19,14 +19,6 @@ public:
     // The visible window's X id while the mode is set, 0 (None) otherwise; the
     // X headers stay out of the program's, whose names theirs would shadow.
     static unsigned long ventana();
-
-    // What the presenter did since the mode was set, for the benchmarks: how
-    // many presents, and their time from the copy to the server's answer.
-    struct Presentaciones {
-        long cuantas;
-        double milisegundos;
-    };
-    static Presentaciones presentaciones();
 };
 
 #endif

@@ -1,40 +1,27 @@
-#include "Presentador.h"
+#include "PantallaPresentador.h"
 
 #include <chrono>
 #include <system_error>
 
-#ifndef _WIN32
-#include <pthread.h>
-
-#include <csignal>
-#endif
-
-Presentador::Presentador(void (*presentar)(const Rectangulo& expuesto)) : compartido(std::make_shared<Estado>()) {
+PantallaPresentador::PantallaPresentador(void (*presentar)(const PantallaRectangulo& expuesto))
+    : compartido(std::make_shared<Estado>()) {
     compartido->presentar = presentar;
 }
 
-Presentador::~Presentador() {
+PantallaPresentador::~PantallaPresentador() {
     parar();
 }
 
-bool Presentador::arrancar() {
-#ifndef _WIN32
-    sigset_t todas, antes;
-    sigfillset(&todas);
-    pthread_sigmask(SIG_BLOCK, &todas, &antes);
-#endif
+bool PantallaPresentador::arrancar() {
     try {
-        hilo = std::thread(presentarMientrasDure, compartido);
+        hilo = lanzarHilo(compartido);
     } catch (const std::system_error&) {
         // Told to the caller, whose fallback shows the game instead.
     }
-#ifndef _WIN32
-    pthread_sigmask(SIG_SETMASK, &antes, nullptr);
-#endif
     return hilo.joinable();
 }
 
-void Presentador::parar() {
+void PantallaPresentador::parar() {
     if (!hilo.joinable()) {
         return;
     }
@@ -50,7 +37,7 @@ void Presentador::parar() {
     }
 }
 
-void Presentador::pedir() {
+void PantallaPresentador::pedir() {
     {
         std::lock_guard<std::mutex> aviso(compartido->aviso);
         compartido->pedido = true;
@@ -58,7 +45,7 @@ void Presentador::pedir() {
     compartido->hayTrabajo.notify_one();
 }
 
-void Presentador::expuesta(const Rectangulo& zona) {
+void PantallaPresentador::expuesta(const PantallaRectangulo& zona) {
     {
         std::lock_guard<std::mutex> aviso(compartido->aviso);
         compartido->pedido = true;
@@ -68,21 +55,18 @@ void Presentador::expuesta(const Rectangulo& zona) {
     compartido->hayTrabajo.notify_one();
 }
 
-Presentador::Cifras Presentador::cifras() const {
+PantallaPresentador::Cifras PantallaPresentador::cifras() const {
     return {compartido->presentes, static_cast<double>(compartido->nanosegundos) / 1e6};
 }
 
-void Presentador::presentarMientrasDure(std::shared_ptr<Estado> estado) {
-#ifndef _WIN32
-    pthread_setname_np(pthread_self(), "presentador");
-#endif
+void PantallaPresentador::presentarMientrasDure(std::shared_ptr<Estado> estado) {
     std::unique_lock<std::mutex> aviso(estado->aviso);
     for (;;) {
         estado->hayTrabajo.wait(aviso, [&] { return (estado->pedido && estado->mostrada) || estado->fin; });
         if (estado->fin) {
             return;
         }
-        const Rectangulo expuesto = estado->expuesto;
+        const PantallaRectangulo expuesto = estado->expuesto;
         estado->pedido = false;
         estado->expuesto = {};
         aviso.unlock();

@@ -1,7 +1,7 @@
-#include "PartidaUnica.h"
+#include "PartidaUnicaX11.h"
 
-#include "GestorDeVentanas.h"
-#include "PantallaCompletaX.h"
+#include "GestorDeVentanasX11.h"
+#include "PantallaCompletaX11.h"
 
 #include <allegro.h>
 #include <xalleg.h>
@@ -27,7 +27,7 @@ Atom anuncio = None;
 // The top-level window the player sees: the game's own full-screen window, or
 // the library's where the game's driver could not start.
 Window ventanaVisible() {
-    const Window deLaPartida = PantallaCompletaX::ventana();
+    const Window deLaPartida = PantallaCompletaX11::ventana();
     return deLaPartida != None ? deLaPartida : _xwin.fs_window;
 }
 
@@ -43,32 +43,11 @@ Time horaDelServidor() {
 }
 
 Atom atomo(const char* nombre) {
-    return XInternAtom(pantalla, nombre, False);
+    return GestorDeVentanasX11::atomo(pantalla, nombre);
 }
 
-// The one number of type |tipo| that |propiedad| of |ventana| holds; false when it holds none.
-bool leerNumero(Window ventana, Atom propiedad, Atom tipo, unsigned long& numero) {
-    Atom tipoLeido;
-    int formato;
-    unsigned long cuantos, quedan;
-    unsigned char* datos = nullptr;
-    bool leido = false;
-    if (XGetWindowProperty(pantalla, ventana, propiedad, 0, 1, False, tipo, &tipoLeido, &formato, &cuantos, &quedan,
-                           &datos) == Success &&
-        datos) {
-        if (cuantos == 1 && formato == 32) {
-            numero = *reinterpret_cast<unsigned long*>(datos);
-            leido = true;
-        }
-        XFree(datos);
-    }
-    return leido;
-}
-
-// The window that |propiedad| of |ventana| names; None when it names none.
 Window ventanaNombradaEn(Window ventana, Atom propiedad) {
-    Window nombrada = None;
-    return leerNumero(ventana, propiedad, XA_WINDOW, nombrada) ? nombrada : None;
+    return GestorDeVentanasX11::ventanaNombradaEn(pantalla, ventana, propiedad);
 }
 
 // Windows of another program may be gone by the time they are asked about.
@@ -76,24 +55,18 @@ int pasarPorAlto(Display* /*pantalla*/, XErrorEvent* /*error*/) {
     return 0;
 }
 
-// EWMH: a window manager names a window of its own on the root, which names itself.
-bool hayGestorDeVentanas() {
-    const Atom comprobacion = atomo("_NET_SUPPORTING_WM_CHECK");
-    const Window gestor = ventanaNombradaEn(DefaultRootWindow(pantalla), comprobacion);
-    return gestor != None && ventanaNombradaEn(gestor, comprobacion) == gestor;
-}
-
 // Asked of the window manager, as an application asks (source 1); where none
 // runs, done here. A game on another workspace comes to the player's first: the
 // window manager would otherwise leave it there, or take the player away to it.
 void traerAlFrente(Window ventana, Time hora) {
-    if (hayGestorDeVentanas()) {
+    if (GestorDeVentanasX11::hayGestorEwmh(pantalla)) {
         unsigned long escritorio = 0;
-        if (leerNumero(DefaultRootWindow(pantalla), atomo("_NET_CURRENT_DESKTOP"), XA_CARDINAL, escritorio)) {
-            GestorDeVentanas::pedir(pantalla, ventana, "_NET_WM_DESKTOP", {static_cast<long>(escritorio), 1});
+        if (GestorDeVentanasX11::leerNumero(pantalla, DefaultRootWindow(pantalla), atomo("_NET_CURRENT_DESKTOP"),
+                                            XA_CARDINAL, escritorio)) {
+            GestorDeVentanasX11::pedir(pantalla, ventana, "_NET_WM_DESKTOP", {static_cast<long>(escritorio), 1});
         }
         // At the time of the launch.
-        GestorDeVentanas::pedir(pantalla, ventana, "_NET_ACTIVE_WINDOW", {1, static_cast<long>(hora)});
+        GestorDeVentanasX11::pedir(pantalla, ventana, "_NET_ACTIVE_WINDOW", {1, static_cast<long>(hora)});
     } else {
         XRaiseWindow(pantalla, ventana);
         XSetInputFocus(pantalla, ventana, RevertToParent, hora);
@@ -122,7 +95,7 @@ bool llegaAlFrente(Window ventana) {
 }
 }  // namespace
 
-Plataforma::Partida PartidaUnica::reservar() {
+Plataforma::Partida PartidaUnicaX11::reservar() {
     pantalla = XOpenDisplay(nullptr);
     if (!pantalla) {
         return Plataforma::Partida::Libre;
@@ -157,7 +130,7 @@ Plataforma::Partida PartidaUnica::reservar() {
     return llegaAlFrente(suya) ? Plataforma::Partida::Traida : Plataforma::Partida::SinTraer;
 }
 
-void PartidaUnica::anunciarVentana() {
+void PartidaUnicaX11::anunciarVentana() {
     if (!pantalla) {
         return;
     }

@@ -3,15 +3,15 @@
 #include <allegro.h>
 #include <xalleg.h>
 
-#include "ConexionX.h"
-#include "DescriptoresEstandar.h"
+#include "ConexionX11.h"
+#include "DescriptoresEstandarPosix.h"
 #include "ErroresDeAlsa.h"
-#include "PantallaCompletaX.h"
-#include "PartidaUnica.h"
+#include "PantallaCompletaX11.h"
+#include "PartidaUnicaX11.h"
 
 Plataforma::Partida Plataforma::reservar() {
-    DescriptoresEstandar::asegurar();
-    const Partida partida = PartidaUnica::reservar();
+    DescriptoresEstandarPosix::asegurar();
+    const Partida partida = PartidaUnicaX11::reservar();
     if (partida != Partida::Libre) {
         return partida;
     }
@@ -23,8 +23,8 @@ Plataforma::Partida Plataforma::reservar() {
 }
 
 void Plataforma::prepararPantalla(void (*informarPantallaPerdida)()) {
-    PantallaCompletaX::registrar("Velmorandia");
-    ConexionX::vigilar(informarPantallaPerdida);
+    PantallaCompletaX11::registrar("Velmorandia");
+    ConexionX11::vigilar(informarPantallaPerdida);
 }
 
 void Plataforma::prepararSonido() {
@@ -32,5 +32,5 @@ void Plataforma::prepararSonido() {
 }
 
 void Plataforma::anunciarVentana() {
-    PartidaUnica::anunciarVentana();
+    PartidaUnicaX11::anunciarVentana();
 }

@@ -1,4 +1,4 @@
-#include "Escalador.h"
+#include "PantallaEscalador.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ uint32_t mezclar(uint32_t a, uint32_t b, uint32_t peso) {
 }  // namespace
 
 // Between pixel centres, the edges repeated.
-std::unique_ptr<Escalador::Muestra[]> Escalador::muestrear(int origen, int destino) {
+std::unique_ptr<PantallaEscalador::Muestra[]> PantallaEscalador::muestrear(int origen, int destino) {
     auto muestras = std::make_unique<Muestra[]>(static_cast<size_t>(destino));
     const double escala = static_cast<double>(origen) / destino;
     for (int d = 0; d < destino; d++) {
@@ -26,7 +26,7 @@ std::unique_ptr<Escalador::Muestra[]> Escalador::muestrear(int origen, int desti
     return muestras;
 }
 
-Escalador::Escalador(int anchoDeOrigen, int altoDeOrigen, int anchoDeDestino, int altoDeDestino)
+PantallaEscalador::PantallaEscalador(int anchoDeOrigen, int altoDeOrigen, int anchoDeDestino, int altoDeDestino)
     : anchoOrigen(anchoDeOrigen),
       altoOrigen(altoDeOrigen),
       anchoDestino(anchoDeDestino),
@@ -37,7 +37,7 @@ Escalador::Escalador(int anchoDeOrigen, int altoDeOrigen, int anchoDeDestino, in
       resultado(std::make_unique<uint32_t[]>(static_cast<size_t>(anchoDeDestino) * altoDeDestino)) {
 }
 
-Rectangulo Escalador::escalar(const uint32_t* origen, int paso, int arriba, int abajo) {
+PantallaRectangulo PantallaEscalador::escalar(const uint32_t* origen, int paso, int arriba, int abajo) {
     for (int y = arriba; y < abajo; y++) {
         const uint32_t* fila = origen + static_cast<ptrdiff_t>(y) * paso;
         uint32_t* salida = intermedia.get() + static_cast<ptrdiff_t>(y) * anchoDestino;

@@ -1,10 +1,10 @@
-#ifndef ESCALADOR_H
-#define ESCALADOR_H
+#ifndef PANTALLAESCALADOR_H
+#define PANTALLAESCALADOR_H
 
 #include <cstdint>
 #include <memory>
 
-#include "Rectangulo.h"
+#include "PantallaRectangulo.h"
 
 // Scales a 32-bit picture to another size with a bilinear filter between pixel
 // centres, the edges repeated, on the processor: the system's own smooth
@@ -12,13 +12,13 @@
 // cannot be counted on there. Only the rows that changed are scaled again,
 // first across into a picture of the destination's width, then down; every
 // buffer is made once, so scaling allocates nothing.
-class Escalador {
+class PantallaEscalador {
 public:
-    Escalador(int anchoDeOrigen, int altoDeOrigen, int anchoDeDestino, int altoDeDestino);
+    PantallaEscalador(int anchoDeOrigen, int altoDeOrigen, int anchoDeDestino, int altoDeDestino);
 
     // Scales again what rows [arriba, abajo) of |origen| (|paso| pixels a row)
     // reach; returns the part of the destination made anew, whole rows.
-    Rectangulo escalar(const uint32_t* origen, int paso, int arriba, int abajo);
+    PantallaRectangulo escalar(const uint32_t* origen, int paso, int arriba, int abajo);
     const uint32_t* destino() const { return resultado.get(); }
 
 private:

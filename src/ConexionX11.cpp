@@ -1,4 +1,4 @@
-#include "ConexionX.h"
+#include "ConexionX11.h"
 
 #include <allegro.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@ XErrorHandler deOtrasConexiones = nullptr;
 
 // The X library's handler of a lost connection must not return.
 int alPerderse(Display* /*pantalla*/) {
-    ConexionX::perdida();
+    ConexionX11::perdida();
 }
 
 // A window or picture of the game's gone, or a request refused: the game can no longer show what it draws.
@@ -18,17 +18,17 @@ int alFallar(Display* pantalla, XErrorEvent* error) {
     if (pantalla != _xwin.display) {
         return deOtrasConexiones(pantalla, error);
     }
-    ConexionX::perdida();
+    ConexionX11::perdida();
 }
 }  // namespace
 
-void ConexionX::vigilar(void (*informar)()) {
+void ConexionX11::vigilar(void (*informar)()) {
     informarDeLaPerdida = informar;
     XSetIOErrorHandler(alPerderse);
     deOtrasConexiones = XSetErrorHandler(alFallar);
 }
 
-void ConexionX::perdida() {
+void ConexionX11::perdida() {
     if (informarDeLaPerdida) {
         informarDeLaPerdida();
     }

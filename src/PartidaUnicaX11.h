@@ -1,5 +1,5 @@
-#ifndef PARTIDAUNICA_H
-#define PARTIDAUNICA_H
+#ifndef PARTIDAUNICAX11_H
+#define PARTIDAUNICAX11_H
 
 #include "Plataforma.h"
 
@@ -12,7 +12,7 @@
 // server gives it up when that connection closes, however the process ends
 // (kill -9 too), so nothing outlives the game; it is taken under a server
 // grab, so that of two launches at the same moment only one plays.
-class PartidaUnica {
+class PartidaUnicaX11 {
 public:
     // Before the library's start-up. Where another game plays on this display,
     // asks for it at the front and says whether it came. Free, and nothing

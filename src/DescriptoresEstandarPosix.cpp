@@ -1,9 +1,9 @@
-#include "DescriptoresEstandar.h"
+#include "DescriptoresEstandarPosix.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-void DescriptoresEstandar::asegurar() {
+void DescriptoresEstandarPosix::asegurar() {
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; descriptor++) {
         if (fcntl(descriptor, F_GETFD) != -1) {
             continue;
