@@ -8,10 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "desktop_per_case.h"
 #include "desktop_windows.h"
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "screen_wait.h"
 #include "terminal.h"
 #include "wayland_compositor.h"
 #include "window_manager.h"
@@ -76,32 +78,25 @@ bool placeOf(const XServer& server, unsigned long window, Place& place) {
     return true;
 }
 
-class AltEnter : public testing::TestWithParam<AltEnterCase> {
+// A server of its own for a case's rows, and the case's window manager where it has one.
+struct AltEnterDesktop {
+    explicit AltEnterDesktop(const AltEnterCase& desktop) : server(WIDTH, HEIGHT) {
+        if (!desktop.command.empty()) windowManager = std::make_unique<WindowManager>(server, desktop.command);
+    }
+    XServer server;
+    std::unique_ptr<WindowManager> windowManager;
+};
+
+class AltEnter : public DesktopPerCase<AltEnterDesktop, AltEnterCase> {
 protected:
-    struct Desktop {
-        explicit Desktop(const AltEnterCase& desktop) : server(WIDTH, HEIGHT) {
-            if (!desktop.command.empty()) windowManager = std::make_unique<WindowManager>(server, desktop.command);
-        }
-        XServer server;
-        std::unique_ptr<WindowManager> windowManager;
-    };
-
-    static void TearDownTestSuite() { desktop_.reset(); }
-    void SetUp() override {
-        if (!desktop_ || current_ != GetParam().name) {
-            desktop_.reset();
-            desktop_ = std::make_unique<Desktop>(GetParam());
-            current_ = GetParam().name;
-        }
-    }
     void TearDown() override {
-        if (desktop_->windowManager) {
-            EXPECT_TRUE(desktop_->windowManager->running()) << desktop_->windowManager->errors();
+        if (managed()) {
+            EXPECT_TRUE(desktop().windowManager->running()) << desktop().windowManager->errors();
         }
     }
 
-    const XServer& server() const { return desktop_->server; }
-    bool managed() const { return desktop_->windowManager != nullptr; }
+    const XServer& server() const { return desktop().server; }
+    bool managed() const { return desktop().windowManager != nullptr; }
 
     void altEnter() const { server().holdWith("alt", "Return"); }
 
@@ -153,18 +148,12 @@ protected:
         Place p;
         ASSERT_TRUE(placeOf(server(), window, p));
         const PictureFit fit(p.width, p.height);
-        Image shot;
-        const bool prompt = waitFor(
-            [&] {
-                if (!game.process().running()) return true;
-                shot = server().screenshot(window);
-                return shot.width() == p.width && shot.height() == p.height && fit.showsPrompt(shot, intro_);
-            },
-            INTRO_TIMEOUT);
+        ASSERT_TRUE(waitToSee(server(), game, fit.promptMark(intro_).in(window), INTRO_TIMEOUT))
+            << "in the window of " << p;
+        const Image shot = server().screenshot(window);
         shot.savePpm(game.path(name));  // kept with VELMORANDIA_KEEP_RUNS
-        ASSERT_TRUE(prompt && game.process().running())
-            << "the window of " << p << " does not show the prompt fitted: " << game.path(name) << "; "
-            << game.standardOutput();
+        ASSERT_TRUE(shot.width() == p.width && shot.height() == p.height)
+            << "the window of " << p << " is now " << shot.width() << " x " << shot.height();
         EXPECT_EQ(0, fit.litAround(shot)) << "something is drawn around the picture: " << game.path(name);
         if (p.width == IntroPictures::SCREEN_WIDTH && p.height == IntroPictures::SCREEN_HEIGHT) {
             const Area box = intro_.promptBox();
@@ -181,11 +170,15 @@ protected:
         EXPECT_EQ(0, status.code) << game.standardOutput();
     }
 
-    const IntroPictures intro_{VELMORANDIA_RUN_DIR};
+    // The whole screen once it shows the prompt full: a new size's picture comes whole at once.
+    testing::AssertionResult fullScreenPrompt(GameRun& game, std::chrono::milliseconds timeout, Image& screen) const {
+        testing::AssertionResult seen =
+            waitToSee(server(), game, PictureFit(WIDTH, HEIGHT).promptMark(intro_), timeout);
+        if (seen) screen = server().screenshot();
+        return seen;
+    }
 
-private:
-    static inline std::unique_ptr<Desktop> desktop_;
-    static inline std::string current_;
+    const IntroPictures intro_{VELMORANDIA_RUN_DIR};
 };
 
 // Alt+Enter during the slide: the intro goes on in the window and ends at the prompt there;
@@ -195,15 +188,7 @@ TEST_P(AltEnter, DuringTheSlideTheIntroGoesOnInTheWindow) {
     const unsigned long window = fullScreenGame(game);
     ASSERT_NE(0u, window) << "no full-screen window; " << game.standardOutput();
     // The first logo alone stands two seconds; the slide follows.
-    ASSERT_TRUE(waitFor(
-                    [&] {
-                        const Image screen = server().screenshot();
-                        return !game.process().running() ||
-                               screen.count(0, 0, WIDTH, HEIGHT, [](Rgb c) { return !isBlack(c); }) > 1000;
-                    },
-                    20s) &&
-                game.process().running())
-        << game.standardOutput();
+    ASSERT_TRUE(waitToSee(server(), game, PictureFit(WIDTH, HEIGHT).firstLogoMark(intro_), 20s));
     std::this_thread::sleep_for(2100ms);
     altEnter();
     Place p;
@@ -221,13 +206,8 @@ TEST_P(AltEnter, AtThePromptTheWindowResizedAndBackAsNeverLeft) {
     GameRun game(server());
     const unsigned long window = fullScreenGame(game);
     ASSERT_NE(0u, window) << "no full-screen window; " << game.standardOutput();
-    const PictureFit fit(WIDTH, HEIGHT);
     Image before;
-    ASSERT_TRUE(
-        waitFor([&] { return !game.process().running() || fit.showsPrompt(before = server().screenshot(), intro_); },
-                INTRO_TIMEOUT) &&
-        game.process().running())
-        << game.standardOutput();
+    ASSERT_TRUE(fullScreenPrompt(game, INTRO_TIMEOUT, before));
     // The prompt is still: what the full screen shows from here on.
     std::this_thread::sleep_for(200ms);
     before = server().screenshot();
@@ -258,9 +238,10 @@ TEST_P(AltEnter, AtThePromptTheWindowResizedAndBackAsNeverLeft) {
     altEnter();
     ASSERT_TRUE(becomesFullScreen(window)) << "not back to the full screen";
     Image after;
-    EXPECT_TRUE(waitFor([&] { return (after = server().screenshot()).contains(before, 0, 0); }, 5s))
-        << "the full screen is not as before the window";
+    ASSERT_TRUE(fullScreenPrompt(game, 5s, after));
     after.savePpm(game.path("back.ppm"));
+    EXPECT_TRUE(after.contains(before, 0, 0))
+        << "the full screen is not as before the window: " << game.path("back.ppm");
 
     if (managed()) {
         // The window manager's own requests (its key, a pager): Alt+Enter follows the state they leave.
@@ -273,7 +254,8 @@ TEST_P(AltEnter, AtThePromptTheWindowResizedAndBackAsNeverLeft) {
         ASSERT_TRUE(becomesWindow(window, p)) << "still " << p;
         windows::askFullScreen(server(), window, true);
         ASSERT_TRUE(becomesFullScreen(window)) << "the window manager did not make the game full again";
-        EXPECT_TRUE(waitFor([&] { return server().screenshot().contains(before, 0, 0); }, 5s));
+        ASSERT_TRUE(fullScreenPrompt(game, 5s, after));
+        EXPECT_TRUE(after.contains(before, 0, 0)) << "the full screen is not as before";
         altEnter();
         ASSERT_TRUE(becomesWindow(window, p)) << "Alt+Enter in the full screen the window manager made: " << p;
         altEnter();
@@ -327,13 +309,9 @@ TEST(AltEnterOnTheLibrarysFullScreen, DoesNothing) {
     XServer server;
     GameRun game(server, {"[graphics]\ngfx_card = XWFS\n", nullptr, {}, true});
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
-    Image before;
-    ASSERT_TRUE(waitFor([&] { return !game.process().running() || showsPrompt(before = server.screenshot(), intro); },
-                        INTRO_TIMEOUT) &&
-                game.process().running())
-        << game.standardOutput();
+    ASSERT_TRUE(waitToSee(server, game, promptMark(intro), INTRO_TIMEOUT));
     std::this_thread::sleep_for(300ms);
-    before = server.screenshot();
+    const Image before = server.screenshot();
     server.holdWith("alt", "Return");
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(game.process().running()) << game.standardOutput();
@@ -371,7 +349,8 @@ TEST(AltEnterOnTwoMonitors, BackToTheFullScreenOnTheMonitorThatHoldsTheWindow) {
         << "not moved to the second monitor: " << p;
     // The first monitor once the game has left it: what the server shows without it.
     std::this_thread::sleep_for(200ms);
-    const Image empty = server.screenshot();
+    const Area first{0, 0, WIDTH, HEIGHT};
+    const Image empty = server.screenshot(first);
 
     server.holdWith("alt", "Return");
     EXPECT_TRUE(waitFor(
@@ -382,10 +361,8 @@ TEST(AltEnterOnTwoMonitors, BackToTheFullScreenOnTheMonitorThatHoldsTheWindow) {
         << "not full on the second monitor: " << p;
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     const PictureFit fit(WIDTH, HEIGHT);
-    const bool prompt = waitFor(
-        [&] { return !game.process().running() || fit.showsPrompt(server.screenshot(window), intro); }, INTRO_TIMEOUT);
-    EXPECT_TRUE(prompt && game.process().running()) << game.standardOutput();
-    const Image screen = server.screenshot();
+    EXPECT_TRUE(waitToSee(server, game, fit.promptMark(intro).in(window), INTRO_TIMEOUT));
+    const Image screen = server.screenshot(first);
     long changed = 0;
     for (int y = 0; y < HEIGHT; y++)
         for (int x = 0; x < WIDTH; x++) changed += screen.at(x, y) != empty.at(x, y);
@@ -412,13 +389,9 @@ TEST_P(AltEnterUnderCompositor, AtThePromptIntoAWindowAndBack) {
     GameRun game(xwayland);
     const IntroPictures intro(VELMORANDIA_RUN_DIR);
     const PictureFit fit(WIDTH, HEIGHT);
-    Image before;
-    ASSERT_TRUE(waitFor([&] { return !game.process().running() || fit.showsPrompt(host.screenshot(), intro); },
-                        INTRO_TIMEOUT) &&
-                game.process().running())
-        << game.standardOutput() << compositor.errors();
+    ASSERT_TRUE(waitToSee(host, game, fit.promptMark(intro), INTRO_TIMEOUT)) << compositor.errors();
     std::this_thread::sleep_for(300ms);
-    before = host.screenshot();
+    const Image before = host.screenshot();
     const unsigned long window = windows::game(xwayland);
     ASSERT_NE(0u, window);
 
@@ -428,21 +401,15 @@ TEST_P(AltEnterUnderCompositor, AtThePromptIntoAWindowAndBack) {
         << "still " << p << "; " << windows::properties(xwayland, window, "_NET_WM_STATE");
     EXPECT_EQ(FIRST_WIDTH, p.width) << p;
     EXPECT_EQ(FIRST_HEIGHT, p.height) << p;
-    Image shot;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            shot = xwayland.screenshot(window);
-            return shot.width() == p.width && PictureFit(p.width, p.height).showsPrompt(shot, intro);
-        },
-        10s))
-        << "the window does not show the prompt fitted: " << game.path("window.ppm");
-    shot.savePpm(game.path("window.ppm"));
+    const PictureFit inWindow(p.width, p.height);
+    EXPECT_TRUE(waitToSee(xwayland, game, inWindow.promptMark(intro).in(window), 10s));
+    xwayland.screenshot(window).savePpm(game.path("window.ppm"));
 
     host.holdWith("alt", "Return");
-    Image after;
-    EXPECT_TRUE(waitFor([&] { return (after = host.screenshot()).contains(before, 0, 0); }, 10s))
-        << "the whole output is not back as it was: " << game.path("back.ppm");
+    EXPECT_TRUE(waitToSee(host, game, fit.promptMark(intro), 10s)) << "not back to the whole output";
+    const Image after = host.screenshot();
     after.savePpm(game.path("back.ppm"));
+    EXPECT_TRUE(after.contains(before, 0, 0)) << "the whole output is not back as it was: " << game.path("back.ppm");
     host.holdKey("Escape", 100);
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();

@@ -11,6 +11,7 @@
 #include "game_run.h"
 #include "intro_phases.h"
 #include "picture_fit.h"
+#include "screen_wait.h"
 #include "window_manager.h"
 #include "wine_run.h"
 
@@ -42,24 +43,27 @@ struct WineDesktop {
     WineRun game;
 };
 
-class WindowsAltEnter : public testing::TestWithParam<WineCase> {};
+class WindowsAltEnter : public testing::TestWithParam<WineCase> {
+protected:
+    // The game's X window, once Wine has made it; empty before.
+    std::string gameWindow() const {
+        const std::string windows = server.findWindows("velmorandia.exe");
+        return windows.substr(0, windows.find('\n'));
+    }
 
-TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
-    const WineCase& c = GetParam();
-    WineDesktop desktop(c);
+    WineDesktop desktop{GetParam()};
     const XServer& server = desktop.server;
     WineRun& game = desktop.game;
+    const IntroPictures intro{VELMORANDIA_WINDOWS_RUN_DIR};
+};
 
-    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
     const PictureFit fit(WIDTH, HEIGHT);
-    Image before;
-    ASSERT_TRUE(waitFor([&] { return fit.showsPrompt(before = server.screenshot(), intro); }, INTRO_TIMEOUT))
-        << "no full-screen prompt";
+    ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), INTRO_TIMEOUT)) << "no full-screen prompt";
     // The prompt is still from its frame on: what the full screen shows from here on.
     std::this_thread::sleep_for(300ms);
-    before = server.screenshot();
-    std::string window = server.findWindows("velmorandia.exe");
-    window = window.substr(0, window.find('\n'));
+    const Image before = server.screenshot();
+    const std::string window = gameWindow();
     ASSERT_FALSE(window.empty());
 
     // The library takes the keyboard back a moment after the window is activated: typed until it answers.
@@ -71,28 +75,22 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
         },
         30s);
     ASSERT_TRUE(windowed) << "Alt+Enter left the full screen as it was: " << width << " x " << height;
-    if (c.openbox) {
+    if (GetParam().openbox) {
         // The window manager's frame is its own: the window is the client area.
         EXPECT_EQ(1024, width);
         EXPECT_EQ(768, height);
     }
-    Image shot;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            server.windowSize(window, width, height);
-            shot = server.screenshot(std::stoul(window));
-            return PictureFit(shot.width(), shot.height()).showsPrompt(shot, intro);
-        },
-        5s))
-        << "the window does not show the prompt fitted: " << game.gamePath("window.ppm");
-    shot.savePpm(game.gamePath("window.ppm"));
+    const PictureFit inWindow(width, height);
+    EXPECT_TRUE(waitToSee(server, game, inWindow.promptMark(intro).in(std::stoul(window)), 5s));
+    server.screenshot(std::stoul(window)).savePpm(game.gamePath("window.ppm"));
 
     server.holdWith("alt", "Return");
-    Image after;
-    EXPECT_TRUE(waitFor([&] { return (after = server.screenshot()).contains(before, 0, 0); }, 5s))
-        << "the full screen is not back as it was: " << game.gamePath("back.ppm");
+    ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), 5s)) << "not back to the full screen";
+    // A new size's picture comes whole at once.
+    const Image after = server.screenshot();
     after.savePpm(game.gamePath("back.ppm"));
     before.savePpm(game.gamePath("before.ppm"));
+    EXPECT_TRUE(after.contains(before, 0, 0)) << "the full screen is not back as it was: " << game.gamePath("back.ppm");
 
     server.holdWith("alt", "Return");
     ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 5s));
@@ -104,20 +102,9 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
 // Alt+Enter during the slide: the intro goes on in the window to the prompt, fitted there;
 // Escape in the window ends the run with 0.
 TEST_P(WindowsAltEnter, DuringTheSlideTheIntroGoesOnInTheWindow) {
-    const WineCase& c = GetParam();
-    WineDesktop desktop(c);
-    const XServer& server = desktop.server;
-    WineRun& game = desktop.game;
     // The first logo alone stands two seconds; the slide follows.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const Image screen = server.screenshot();
-            return screen.count(0, 0, WIDTH, HEIGHT, [](Rgb p) { return !isBlack(p); }) > 1000;
-        },
-        60s))
-        << "no first logo";
-    std::string window = server.findWindows("velmorandia.exe");
-    window = window.substr(0, window.find('\n'));
+    ASSERT_TRUE(waitToSee(server, game, PictureFit(WIDTH, HEIGHT).firstLogoMark(intro), 60s));
+    const std::string window = gameWindow();
     ASSERT_FALSE(window.empty());
     std::this_thread::sleep_for(2100ms);
     server.holdWith("alt", "Return");
@@ -125,16 +112,10 @@ TEST_P(WindowsAltEnter, DuringTheSlideTheIntroGoesOnInTheWindow) {
     ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 2s))
         << "Alt+Enter during the slide left the full screen as it was";
 
-    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
-    Image shot;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            shot = server.screenshot(std::stoul(window));
-            return PictureFit(shot.width(), shot.height()).showsPrompt(shot, intro);
-        },
-        INTRO_TIMEOUT))
-        << "the window does not come to the prompt fitted: " << game.gamePath("window.ppm");
-    shot.savePpm(game.gamePath("window.ppm"));
+    const PictureFit inWindow(width, height);
+    EXPECT_TRUE(waitToSee(server, game, inWindow.promptMark(intro).in(std::stoul(window)), INTRO_TIMEOUT))
+        << "the window does not come to the prompt fitted";
+    server.screenshot(std::stoul(window)).savePpm(game.gamePath("window.ppm"));
     server.holdKey("Escape");
     const ExitStatus status = game.wait(30s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
