@@ -26,6 +26,7 @@
 #include "game_in_process.h"
 #include "game_run.h"
 #include "intro_phases.h"
+#include "processor_time.h"
 #include "velmorandia_dat.h"
 #include "x_server.h"
 
@@ -219,19 +220,6 @@ void escape(const XServer& server, GameRun& game) {
     if (!status.exited || status.code != 0) throw std::runtime_error("the run ended with " + describe(status));
 }
 
-// Clock ticks of user and system time of one task, from its stat line.
-long ticks(const std::string& statPath) {
-    const std::string stat = readFile(statPath);
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; i++) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return utime + stime;
-}
-
 // What each thread has used, from the scheduler's own account, which is
 // finer than the clock ticks of the stat line.
 struct ThreadUse {
@@ -273,16 +261,15 @@ struct Idle {
 };
 
 Idle measureIdle(pid_t pid) {
-    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-    const long before = ticks(stat);
+    const long before = processorTicks(pid);
     const auto threadsBefore = threadUse(pid);
     const double start = nowMs();
     std::this_thread::sleep_for(IDLE_WINDOW);
-    const long after = ticks(stat);
+    const long after = processorTicks(pid);
     const auto threadsAfter = threadUse(pid);
     const double ms = nowMs() - start;
 
-    const double tickMs = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double tickMs = tickMilliseconds();
     Idle idle{ms / 1000, 100 * static_cast<double>(after - before) * tickMs / ms, 100 * tickMs / ms, {}};
     for (const auto& [tid, use] : threadsAfter) {
         const ThreadUse was = threadsBefore.count(tid) ? threadsBefore.at(tid) : ThreadUse{};

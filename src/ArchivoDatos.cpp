@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "CargadorDatos.h"
 #include "FlujoArchivo.h"
@@ -116,8 +117,9 @@ void ArchivoDatos::comprobarDatos(Flujo& datos, int imagenes) {
 
 void ArchivoDatos::comprobarLista(Flujo& datos, int imagenes, int profundidad) {
     const long objetos = leerLargo(datos);
+    // The library reads the count as a signed number: from 2^31 on it would be negative to it.
     if (objetos < 0) {
-        throw danado("dice tener " + Utilidades::deEnteroAString(objetos) + " objetos");
+        throw danado("dice tener " + std::to_string(static_cast<uint32_t>(objetos)) + " objetos, un número imposible");
     }
     if (objetos < imagenes) {
         throw fallo("tiene " + Utilidades::deEnteroAString(objetos) + " objetos y hacen falta " +

@@ -325,3 +325,7 @@ void PantallaCompletaWindows::registrar() {
     ventanaDelControlador.paint = alPintarse;
     system_driver->gfx_drivers = controladores;
 }
+
+bool PantallaCompletaWindows::enUso() {
+    return modo != nullptr;
+}

@@ -18,6 +18,8 @@ public:
     // After allegro_init: full-screen modes of 32-bit colour are this driver's
     // from then on; where it cannot set one, the library's DirectDraw drivers.
     static void registrar();
+    // Whether the mode set is this driver's, which changes no display mode.
+    static bool enUso();
 };
 
 #endif

@@ -36,6 +36,7 @@ namespace {
 using ConversorDeEventos = Bool (*)(Display*, XEvent*, xEvent*);
 
 void presentar(const PantallaRectangulo& expuesto);
+void volverAMostrarse();
 PantallaRectangulo monitorPrincipal();
 void ponerEnElMonitor(const PantallaRectangulo& monitor);
 bool enPantallaCompleta();
@@ -56,6 +57,7 @@ struct Modo : PantallaCompleta {
     void (*redibujadorDeLaBiblioteca)(int, int, int, int) = nullptr;
     ConversorDeEventos conversorDeLaBiblioteca = nullptr;
     ConversorDeEventos conversorDeLaDestruccion = nullptr;
+    ConversorDeEventos conversorDelDesmapeo = nullptr;
     // RandR's event numbers and its own conversion of the screen's changes; 0 without RandR.
     int eventosDeRandR = 0;
     ConversorDeEventos conversorDeRandR = nullptr;
@@ -70,6 +72,8 @@ struct Modo : PantallaCompleta {
 
     bool gestionada = false;   // by a window manager
     bool tomarElFoco = false;  // where no window manager gives it
+    // Unmapped by another client where no window manager ran at the start (the thread that reads events).
+    std::atomic<bool> desmapeada{false};
     // The screen's size, when it changed since the window last followed it (any thread that reads events).
     std::atomic<bool> pantallaCambiada{false};
     std::atomic<int> anchoPantalla{0}, altoPantalla{0};
@@ -129,6 +133,17 @@ Bool alDestruirse(Display* pantalla, XEvent* evento, xEvent* enCable) {
     const Bool resultado = modo->conversorDeLaDestruccion(pantalla, evento, enCable);
     if (resultado && evento->xdestroywindow.window == _xwin.wm_window) {
         ConexionX11::perdida();
+    }
+    return resultado;
+}
+
+// Where no window manager runs, only another client unmaps the window: the game would play on
+// unseen, with the keyboard gone. The presenter, outside the event's conversion, maps it again.
+Bool alDesmapearse(Display* pantalla, XEvent* evento, xEvent* enCable) {
+    const Bool resultado = modo->conversorDelDesmapeo(pantalla, evento, enCable);
+    if (resultado && evento->xunmap.window == _xwin.wm_window && !evento->xunmap.send_event && !modo->gestionada) {
+        modo->desmapeada = true;
+        modo->presentador.pedir();
     }
     return resultado;
 }
@@ -233,6 +248,9 @@ void presentar(const PantallaRectangulo& expuestoAntes) {
     XLOCK();
     if (modo->pantallaCambiada.exchange(false) && enPantallaCompleta()) {
         ponerEnElMonitor(monitorPrincipal());
+    }
+    if (modo->desmapeada.exchange(false)) {
+        volverAMostrarse();
     }
     if (modo->alternarPedido.exchange(false)) {
         alternar();
@@ -400,6 +418,23 @@ void alternar() {
         aVentana();
     } else {
         aPantallaCompleta();
+    }
+}
+
+// Unmapped, the window is mapped again in front and takes the keyboard back once it is exposed,
+// unless a window manager has started meanwhile (it may have minimised it). One reparented, into a
+// window manager's frame or another client's window, which the server maps again itself, stays
+// where that client put it: taking it back would fight the client that took it.
+void volverAMostrarse() {
+    Window raiz = None, padre = None, *hijos = nullptr;
+    unsigned int cuantos = 0;
+    if (XQueryTree(_xwin.display, _xwin.wm_window, &raiz, &padre, &hijos, &cuantos) && padre == raiz &&
+        !GestorDeVentanasX11::hayRedireccionDeLaRaiz(_xwin.display)) {
+        modo->tomarElFoco = true;
+        XMapRaised(_xwin.display, _xwin.wm_window);
+    }
+    if (hijos) {
+        XFree(hijos);
     }
 }
 
@@ -584,6 +619,7 @@ void engancharEventos() {
     _xwin_window_redrawer = alExponerse;
     modo->conversorDeLaBiblioteca = XESetWireToEvent(x, ConfigureNotify, alConfigurarse);
     modo->conversorDeLaDestruccion = XESetWireToEvent(x, DestroyNotify, alDestruirse);
+    modo->conversorDelDesmapeo = XESetWireToEvent(x, UnmapNotify, alDesmapearse);
     int errores;
     // RandR's own conversion, ahead of which this one comes, is in place once the extension is asked about.
     if (XRRQueryExtension(x, &modo->eventosDeRandR, &errores)) {
@@ -598,6 +634,7 @@ void soltarEventos() {
         XRRSelectInput(x, XDefaultRootWindow(x), 0);
         XESetWireToEvent(x, modo->eventosDeRandR + RRScreenChangeNotify, modo->conversorDeRandR);
     }
+    XESetWireToEvent(x, UnmapNotify, modo->conversorDelDesmapeo);
     XESetWireToEvent(x, DestroyNotify, modo->conversorDeLaDestruccion);
     XESetWireToEvent(x, ConfigureNotify, modo->conversorDeLaBiblioteca);
     _xwin_window_redrawer = modo->redibujadorDeLaBiblioteca;

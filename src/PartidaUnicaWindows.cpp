@@ -16,14 +16,18 @@ HWND* verAnuncio(HANDLE memoria) {
 }
 
 // False where the system refuses the foreground. The launch was the player's, so the system lets
-// it give the foreground away, and the game may take it itself as it is restored. A window that is
-// not minimised is brought back as from the taskbar, minimised and restored: where the foreground
-// stays with the window the player is in (a window manager under Wine keeps it so), only a window
-// that appears again takes it.
+// it give the foreground away, and the game may take it itself as it is restored. Brought with as
+// little as it takes: nothing where it is in front already, so that nothing on screen changes.
+// Elsewhere a window asked for may be told it has the foreground while the window the player is in
+// keeps it (a window manager under Wine keeps it so): only a window that appears again takes it,
+// minimised and restored as from the taskbar.
 bool traerAlFrente(HWND ventana) {
     DWORD proceso = 0;
     GetWindowThreadProcessId(ventana, &proceso);
     AllowSetForegroundWindow(proceso);
+    if (GetForegroundWindow() == ventana) {
+        return true;
+    }
     if (!IsIconic(ventana)) {
         ShowWindow(ventana, SW_MINIMIZE);
     }

@@ -3,6 +3,9 @@
 #include <allegro.h>
 #include <winalleg.h>
 
+#include <cstdio>
+
+#include "CajaDeMensajeWindows.h"
 #include "PantallaCompletaWindows.h"
 #include "PartidaUnicaWindows.h"
 
@@ -11,7 +14,10 @@ Plataforma::Partida Plataforma::reservar() {
     return PartidaUnicaWindows::reservar();
 }
 
+// The library names its window after the executable, in lower case.
 void Plataforma::prepararPantalla(void (* /*informarPantallaPerdida*/)()) {
+    set_window_title("Velmorandia");
+    CajaDeMensajeWindows::registrar();
     PantallaCompletaWindows::registrar();
 }
 
@@ -20,4 +26,17 @@ void Plataforma::prepararSonido() {
 
 void Plataforma::anunciarVentana() {
     PartidaUnicaWindows::anunciarVentana(win_get_window());
+}
+
+// The library's shutdown moves its window back off the screen and then hides it, which Wine holds
+// until a window manager has acknowledged it: 2 s where none runs (and it waits for a failure's box
+// as Wine hides it). The game's own full screen changed no display mode, nor does a run without
+// one, so the process ends at once, and its windows, its sound and its input go with it; after the
+// library's DirectDraw full screen, whose mode the shutdown restores, the shutdown runs.
+void Plataforma::terminar(int estado) {
+    if (!gfx_driver || PantallaCompletaWindows::enUso()) {
+        std::fflush(nullptr);
+        ExitProcess(static_cast<UINT>(estado));
+    }
+    allegro_exit();
 }

@@ -34,3 +34,7 @@ void Plataforma::prepararSonido() {
 void Plataforma::anunciarVentana() {
     PartidaUnicaX11::anunciarVentana();
 }
+
+void Plataforma::terminar(int /*estado*/) {
+    allegro_exit();
+}

@@ -102,10 +102,11 @@ int Velmorandia::main() {
     } catch (Excepcion excepcion) {
         mostrarFallo(excepcion);
         escribirFallo(excepcion);
+        Plataforma::terminar(-1);
         return -1;
     }
     Traza::terminar();
-    allegro_exit();
+    Plataforma::terminar(0);
     return 0;
 }
 

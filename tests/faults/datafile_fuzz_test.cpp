@@ -219,7 +219,12 @@ void addExtremes(std::vector<Variant>& out, const DatafileBytes& plain) {
     auto setLong = [&](const std::string& field, size_t at) {
         for (uint32_t value : longs) set(field, at, 4, value);
     };
-    setLong("count", plain.count());
+    for (uint32_t value : longs) {
+        set("count", plain.count(), 4, value);
+        // A count the library would read as negative: the file's own number, said to be impossible.
+        if (value >= 0x80000000u)
+            out.back().expected = "está dañado, dice tener " + std::to_string(value) + " objetos, un número imposible";
+    }
     for (size_t n = 0; n < plain.objects().size(); n++) {
         const auto& object = plain.objects()[n];
         const std::string name = "object " + std::to_string(n);

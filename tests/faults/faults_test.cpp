@@ -221,8 +221,10 @@ const std::vector<FailureCase>& failureCases() {
 
         {"DatafileMagicDamaged", damaged([](DatafileBytes& d) { d.setLong(4, datafileId('A', 'L', 'L', ',')); }),
          NO_DATAFILE + "no es un archivo de datos"},
-        {"NegativeObjectCount", damaged([](DatafileBytes& d) { d.setLong(d.count(), 0xffffffffu); }),
-         NO_DATAFILE + "está dañado, dice tener -1 objetos"},
+        {"ObjectCountOfAllBits", damaged([](DatafileBytes& d) { d.setLong(d.count(), 0xffffffffu); }),
+         NO_DATAFILE + "está dañado, dice tener 4294967295 objetos, un número imposible"},
+        {"ObjectCountWithTheTopBit", damaged([](DatafileBytes& d) { d.setLong(d.count(), 0xa5a5a5a5u); }),
+         NO_DATAFILE + "está dañado, dice tener 2779096485 objetos, un número imposible"},
         {"NegativePropertySize", damaged([](DatafileBytes& d) { d.setLong(firstPropertySize(d), 0xfffffff0u); }),
          NO_DATAFILE + "está dañado, una propiedad del objeto 0 tiene un tamaño negativo"},
         {"SizeOfMostNegativeValue",

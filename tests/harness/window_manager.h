@@ -21,6 +21,8 @@ public:
     WindowManager& operator=(const WindowManager&) = delete;
 
     bool running() { return process_->running(); }
+    // SIGSTOP keeps it from handling any request until SIGCONT, as a window manager busy elsewhere.
+    void signal(int number) const { process_->signal(number); }
     std::string errors() const;
 
 private:

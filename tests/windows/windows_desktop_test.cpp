@@ -2,13 +2,20 @@
 // xterm that has the focus when the game starts from it. The keyboard taken at
 // the start, Alt+Tab away and back and a minimised game restored with the
 // picture whole, Alt+F4 ending it, a second launch bringing the game to the
-// front, two launches at once giving one game. And the manifest, and the
-// picture of a prefix set to 144 dpi.
+// front, two launches at once giving one game; the rows of the table share one
+// desktop. And the manifest, and the picture of a prefix set to 144 dpi.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <thread>
 #include <vector>
 
 #include "desktop_windows.h"
@@ -27,13 +34,27 @@ namespace windows = desktop_windows;
 
 namespace {
 
-// Openbox on a server of the picture's own size, an xterm in front, and the game under a Wine of its own.
-struct Desktop {
-    Desktop() : windowManager(server, {"openbox"}), terminal(server), game(server) {}
+// How long a busy window manager leaves a request waiting: well within the second that a launch watches
+// the window it restored.
+constexpr auto BUSY_FOR = 200ms;
+// The Motif hints' function of minimising a window.
+constexpr unsigned long MWM_FUNC_MINIMIZE = 1UL << 3;
+
+// Openbox on a server of the picture's own size and an xterm in front: the desktop a player starts the game from.
+struct Session {
+    Session() : windowManager(server, {"openbox"}), terminal(server) {}
 
     XServer server;
     WindowManager windowManager;
     Terminal terminal;
+};
+
+// The game under a Wine of its own on a session's desktop.
+struct Desktop {
+    explicit Desktop(Session& session) : server(session.server), windowManager(session.windowManager), game(server) {}
+
+    const XServer& server;
+    WindowManager& windowManager;
     WineRun game;
     unsigned long xterm = 0, window = 0;
     const IntroPictures intro{VELMORANDIA_WINDOWS_RUN_DIR};
@@ -51,6 +72,20 @@ struct Desktop {
     }
 
     void altTab() const { server.holdWith("alt", "Tab"); }
+    bool minimiseAsked(Process& launch) const;
+
+    // The game's window over the whole screen, its one monitor, within a few seconds.
+    bool coversTheScreen() const {
+        int x = -1, y = -1, width = 0, height = 0;
+        const bool covers = waitFor(
+            [&] {
+                return server.windowGeometry(windows::hex(window), x, y, width, height) && x == 0 && y == 0 &&
+                       width == server.width() && height == server.height();
+            },
+            10s);
+        if (!covers) ADD_FAILURE() << width << " x " << height << " at (" << x << ", " << y << ")";
+        return covers;
+    }
 
     // The whole screen as |picture|: the picture's own size, nothing else on it.
     ScreenMark wholeScreen(const char* what, const Image& picture) const {
@@ -87,6 +122,13 @@ struct Desktop {
     }
 
     void minimiseAndRestore() {
+        // The window's minimise box, as Wine tells the desktop of it: the Motif hints' minimise function,
+        // which a desktop that honours the hints offers in its taskbar.
+        const std::string hints = server.properties(windows::hex(window), "_MOTIF_WM_HINTS");
+        std::smatch functions;
+        EXPECT_TRUE(std::regex_search(hints, functions, std::regex("= 0x[0-9a-f]+, (0x[0-9a-f]+)")) &&
+                    (std::stoul(functions[1], nullptr, 16) & MWM_FUNC_MINIMIZE))
+            << "the game's window has no minimise box: " << hints;
         Process::run(server.clientEnvironment() + "xdotool windowminimize " + windows::hex(window));
         EXPECT_TRUE(waitFor(
             [&] {
@@ -99,8 +141,17 @@ struct Desktop {
     }
 
     // A second launch ends at once with the information line and 0, having brought the game to the front.
-    void launchAgain() {
+    // With |busyWindowManager| the window manager handles the launch's minimise only after its restore, as
+    // a loaded one does: it is stopped from the launch until a moment after the minimise is asked.
+    void launchAgain(bool busyWindowManager = false) {
+        if (busyWindowManager) windowManager.signal(SIGSTOP);
         const auto again = launch("again");
+        if (busyWindowManager) {
+            const bool asked = minimiseAsked(*again);
+            std::this_thread::sleep_for(BUSY_FOR);
+            windowManager.signal(SIGCONT);
+            ASSERT_TRUE(asked) << "the second launch never asked for the game's minimise";
+        }
         const ExitStatus status = again->wait(30s);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
         EXPECT_NE(std::string::npos, readFile(game.prefix().path("again.out")).find(second_launch_lines::BROUGHT))
@@ -111,6 +162,31 @@ struct Desktop {
         EXPECT_EQ(1u, wine_desktop::gameWindows(server).size()) << "more than one game";
     }
 };
+
+// Whether a client asks the window manager to minimise a window (WM_CHANGE_STATE to IconicState, sent to
+// the root) before |launch| ends, within 30 s.
+bool Desktop::minimiseAsked(Process& launch) const {
+    Display* display = static_cast<Display*>(server.connection());
+    const Window root = DefaultRootWindow(display);
+    const Atom changeState = XInternAtom(display, "WM_CHANGE_STATE", False);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    bool asked = false;
+    waitFor(
+        [&] {
+            while (!asked && XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                asked = event.type == ClientMessage && event.xclient.message_type == changeState &&
+                        event.xclient.data.l[0] == IconicState;
+            }
+            return asked || !launch.running();
+        },
+        30s);
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, True);
+    return asked;
+}
 
 // The desktop's close; the game ends at once, whatever it is showing.
 void expectEndedAtOnce(WineRun& game, const char* by) {
@@ -168,6 +244,14 @@ const DesktopCase CASES[] = {
          d.launchAgain();
          d.expectPromptWhole("brought to the front");
      }},
+    {"SecondLaunchWhileTheWindowManagerIsBusy", "",
+     [](Desktop& d) {
+         d.waitForPrompt();
+         d.altTab();
+         ASSERT_TRUE(d.active(d.xterm)) << "Alt+Tab did not reach the xterm";
+         d.launchAgain(true);
+         d.expectPromptWhole("brought to the front past a busy window manager");
+     }},
     {"AltF4DuringTheIntro", "",
      [](Desktop& d) {
          d.waitForFirstLogo();
@@ -200,11 +284,31 @@ std::ostream& operator<<(std::ostream& out, const DesktopCase& c) {
     return out << c.name;
 }
 
-class WindowsOnADesktop : public testing::TestWithParam<DesktopCase> {};
+// The rows share one desktop, each leaving it as it found it: the game gone, the xterm active. ctest runs
+// the table in shards, a desktop each.
+class WindowsOnADesktop : public testing::TestWithParam<DesktopCase> {
+protected:
+    static void SetUpTestSuite() {
+        session_ = std::make_unique<Session>();
+        xterm_ = wine_desktop::firstManaged(session_->server);
+    }
+    static void TearDownTestSuite() { session_.reset(); }
+
+    void TearDown() override {
+        const XServer& server = session_->server;
+        EXPECT_TRUE(waitFor([&] { return wine_desktop::gameWindows(server).empty(); }, 10s))
+            << "the game's window outlived the game";
+        if (windows::active(server) != xterm_)
+            Process::run(server.clientEnvironment() + "xdotool windowactivate " + windows::hex(xterm_));
+    }
+
+    static inline std::unique_ptr<Session> session_;
+    static inline unsigned long xterm_ = 0;
+};
 
 TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsWith0) {
-    Desktop d;
-    d.xterm = wine_desktop::firstManaged(d.server);
+    Desktop d(*session_);
+    d.xterm = xterm_;
     ASSERT_NE(0u, d.xterm) << "the xterm is not managed";
     ASSERT_TRUE(d.active(d.xterm));
 
@@ -217,8 +321,11 @@ TEST_P(WindowsOnADesktop, TheGameTakesTheKeyboardAtTheStartAndEndsWith0) {
     ASSERT_TRUE(d.active(d.window)) << "the game did not take the keyboard from the xterm: active "
                                     << windows::hex(windows::active(d.server)) << ", focus "
                                     << windows::hex(d.server.focusedWindow());
+    EXPECT_TRUE(d.coversTheScreen()) << "the game's window is not over the whole monitor";
 
     GetParam().play(d);
+    // A row that failed has said why; the game it left may never reach the prompt.
+    if (HasFailure()) return;
     if (d.game.process().running()) {
         d.waitForPrompt();
         d.server.tapKey("Escape");
@@ -242,6 +349,63 @@ TEST(WindowsClose, AltF4WithoutAWindowManagerEndsTheGameWith0) {
     expectEndedAtOnce(game, "Alt+F4");
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
+}
+
+// A taskbar along the bottom of the screen: a dock that reserves its rows of the work area.
+class Panel {
+public:
+    Panel(const XServer& server, int height) : display_(static_cast<Display*>(server.connection())) {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, server.height() - height,
+                                      static_cast<unsigned>(server.width()), static_cast<unsigned>(height), 0, 0,
+                                      WhitePixel(display_, DefaultScreen(display_)));
+        const Atom dock = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+        // Left, right, top, bottom; then the start and end of each along its edge.
+        const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, server.width() - 1};
+        XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+        XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+    }
+    ~Panel() {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+private:
+    Display* display_;
+    Window window_;
+};
+
+// A desktop's taskbar leaves the monitor's work area short of it: the game covers the whole monitor
+// all the same, the taskbar under it, and shows the picture of a monitor of that size.
+TEST(WindowsPanel, TheGameCoversTheTaskbarAndShowsThePictureOfTheWholeMonitor) {
+    Session session;
+    const Panel panel(session.server, 40);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return session.server.properties("", "_NET_WORKAREA").find(std::to_string(session.server.height() - 40)) !=
+                   std::string::npos;
+        },
+        10s))
+        << "the window manager leaves no room for the panel: " << session.server.properties("", "_NET_WORKAREA");
+    Desktop d(session);
+    d.game.start();
+    ASSERT_TRUE(
+        waitFor([&] { return !d.game.process().running() || !wine_desktop::gameWindows(d.server).empty(); }, 60s))
+        << "no managed window of the game; " << d.game.standardOutput();
+    d.window = wine_desktop::gameWindows(d.server).front();
+    ASSERT_TRUE(d.coversTheScreen()) << "the game's window leaves the taskbar out";
+    d.waitForPrompt();
+    d.expectPromptWhole("with a taskbar on the desktop");
+    d.server.tapKey("Escape");
+    const ExitStatus status = d.game.wait(30s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << d.game.standardOutput();
 }
 
 // What the system reads of the manifest, by each element's namespace as it reads them.
@@ -283,7 +447,8 @@ TEST(WindowsManifest, DeclaresPerMonitorDpiAwarenessAndEveryWindowsFromVistaTo11
 
 // Double-clicks that come together: one game plays, the other launch ends with the line and 0.
 TEST(WindowsOneGame, TwoLaunchesAtOnceGiveOneGame) {
-    Desktop d;
+    Session session;
+    Desktop d(session);
     std::vector<std::unique_ptr<Process>> launches;
     for (const char* name : {"first", "second"}) launches.push_back(d.launch(name));
 

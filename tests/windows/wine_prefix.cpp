@@ -1,5 +1,7 @@
 #include "wine_prefix.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <stdexcept>
 
@@ -14,7 +16,23 @@ std::string withoutLineEnd(std::string text) {
 
 WinePrefix::WinePrefix(const XServer& server, const std::string& name) : server_(server), directory_(name) {
     std::ofstream(path("asound.conf")) << "pcm.!default { type null }\n";
-    run("wineboot --init");
+    if (access(VELMORANDIA_WINE_PREFIX "/system.reg", R_OK) == 0)
+        Process::run("cp -a --reflink=auto '" VELMORANDIA_WINE_PREFIX "' '" + path("prefix") + "'");
+    else
+        run("wineboot --init");
+}
+
+void WinePrefix::makeShared(const std::string& directory) {
+    const XServer server;
+    const std::string made = directory + ".new";
+    Process::run("rm -rf '" + directory + "' '" + made + "'");
+    {
+        const WinePrefix prefix(server, "wine-prefix");
+        // The registry reaches its files as the session's server ends.
+        prefix.waitForProcesses();
+        Process::run("cp -a '" + prefix.path("prefix") + "' '" + made + "'");
+    }
+    Process::run("mv '" + made + "' '" + directory + "'");
 }
 
 WinePrefix::~WinePrefix() {

@@ -7,12 +7,16 @@
 #include "scratch_directory.h"
 #include "x_server.h"
 
-// A Wine prefix made for one test alone, in a scratch directory of its own, on
-// a private X server, with sound going to ALSA's null device.
+// A Wine prefix for one test alone, in a scratch directory of its own, on a
+// private X server, with sound going to ALSA's null device. It is a copy of the
+// prefix that the run's setup made (the wine_prefix fixture), which a copy takes
+// a tenth of the time of making; a test run without it makes its own.
 class WinePrefix {
 public:
-    // Makes the prefix, so that its first start-up overlaps nothing of the test.
+    // Copies or makes the prefix, so that its first start-up overlaps nothing of the test.
     WinePrefix(const XServer& server, const std::string& name);
+    // Makes the prefix that the tests copy into |directory|, replacing what is there.
+    static void makeShared(const std::string& directory);
     // Ends every process of the prefix and removes the scratch directory.
     ~WinePrefix();
     WinePrefix(const WinePrefix&) = delete;

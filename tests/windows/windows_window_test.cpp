@@ -1,0 +1,368 @@
+// The Windows build under Wine as a player meets its windows: the desktop's close
+// ending the game at once at any moment of the intro, a second launch that changes
+// nothing on screen of a game in front or only covered, the name and the icon of
+// every window the game shows, and the process gone as soon as its window is.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "desktop_windows.h"
+#include "game_run.h"
+#include "intro_phases.h"
+#include "screen_recording.h"
+#include "second_launch_lines.h"
+#include "terminal.h"
+#include "window_manager.h"
+#include "wine_desktop.h"
+#include "wine_run.h"
+
+// Last: its macros would rename what the other headers declare.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+namespace windows = desktop_windows;
+
+namespace {
+
+// What a player takes for at once: the close, and the process's end once its window has gone.
+constexpr milliseconds AT_ONCE{300};
+
+// How long the game takes to end from |action| on; 10 s and more when it does not end.
+milliseconds timeToEnd(WineRun& game, const std::function<void()>& action) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    waitFor([&] { return !game.process().running(); }, 10s);
+    return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+// The game's window once the window manager manages it; 0 when it does not come.
+unsigned long managedWindow(WineRun& game, const XServer& server) {
+    waitFor([&] { return !game.process().running() || !wine_desktop::gameWindows(server).empty(); }, 60s);
+    const std::vector<unsigned long> windows = wine_desktop::gameWindows(server);
+    return windows.empty() ? 0 : windows.front();
+}
+
+// Whether the game, started, plays to its prompt.
+bool reachesThePrompt(WineRun& game, const XServer& server, const IntroPictures& intro) {
+    return waitFor([&] { return !game.process().running() || showsPrompt(server.screenshot(), intro); },
+                   INTRO_TIMEOUT) &&
+           game.process().running();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) found.push_back(line);
+    return found;
+}
+
+// The game's mapped top-level windows: its own and its message box.
+std::vector<std::string> shownWindows(const XServer& server) {
+    return lines(server.findWindows("velmorandia.exe"));
+}
+
+// A moment of the intro: |later| after the picture that |shows| first finds on screen.
+struct Moment {
+    const char* name;
+    bool (*shows)(const Image& screen, const IntroPictures& intro);
+    milliseconds later;
+};
+
+bool firstLogo(const Image& screen, const IntroPictures& intro) {
+    return screen.contains(intro.firstLogoScreen, 0, 0);
+}
+
+bool assembledLogo(const Image& screen, const IntroPictures& intro) {
+    return screen.contains(intro.assembledScreen, 0, 0);
+}
+
+// Each still is closed as it begins, where a wait that nothing cuts short is longest.
+const Moment MOMENTS[] = {
+    {"TheFirstLogosStill", firstLogo, 0ms},
+    {"TheSlide", firstLogo, 2100ms},
+    {"TheAssembledLogosStill", assembledLogo, 0ms},
+    {"TheBurnOut", assembledLogo, 2500ms},
+    {"TheCaptionsStill", showsCaption, 0ms},
+    {"TheFadeIn", showsCaption, 2500ms},
+    {"ThePrompt", showsPrompt, 0ms},
+};
+
+std::ostream& operator<<(std::ostream& out, const Moment& m) {
+    return out << m.name;
+}
+
+class WindowsCloseAtAnyMoment : public testing::TestWithParam<Moment> {};
+
+// Under Openbox, as a taskbar's Close or wmctrl -c sends it; Alt+F4 comes the same way.
+TEST_P(WindowsCloseAtAnyMoment, TheTaskbarsCloseEndsTheGameAtOnceWith0) {
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    XServer server;
+    WindowManager windowManager(server, {"openbox"});
+    WineRun game(server);
+    game.start();
+    const unsigned long window = managedWindow(game, server);
+    ASSERT_NE(0u, window) << "no managed window of the game; " << game.standardOutput();
+    ASSERT_TRUE(waitFor([&] { return !game.process().running() || GetParam().shows(server.screenshot(), intro); },
+                        INTRO_TIMEOUT) &&
+                game.process().running())
+        << "the moment never came; " << game.standardOutput();
+    std::this_thread::sleep_for(GetParam().later);
+
+    const milliseconds ended = timeToEnd(game, [&] { windows::close(server, window); });
+    EXPECT_LE(ended, AT_ONCE) << "the close took " << ended.count() << " ms to end the game";
+    const ExitStatus status = game.wait(10s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Openbox, WindowsCloseAtAnyMoment, testing::ValuesIn(MOMENTS),
+                         [](const testing::TestParamInfo<Moment>& m) { return std::string(m.param.name); });
+
+// Where the game stands when the player launches it again.
+struct Standing {
+    const char* name;
+    // Under the xterm, the player's window, or in front with the keyboard. Under the xterm, where
+    // Wine's foreground stays with the xterm under Openbox, only a minimise and restore brings it,
+    // and the desktop shows meanwhile: once the game is in front again, no frame misses it.
+    bool covered;
+};
+
+const Standing STANDINGS[] = {{"InFront", false}, {"CoveredByTheXterm", true}};
+
+std::ostream& operator<<(std::ostream& out, const Standing& s) {
+    return out << s.name;
+}
+
+class WindowsSecondLaunch : public testing::TestWithParam<Standing> {};
+
+// Recorded at 60 frames a second through the launch: the game comes to the front, and no frame
+// misses its picture, where a minimise would show the desktop: in front, none at all.
+TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    XServer server;
+    WindowManager windowManager(server, {"openbox"});
+    Terminal terminal(server);
+    const unsigned long xterm = wine_desktop::firstManaged(server);
+    ASSERT_NE(0u, xterm) << "the xterm is not managed";
+    WineRun game(server);
+    game.start();
+    const unsigned long window = managedWindow(game, server);
+    ASSERT_NE(0u, window) << "no managed window of the game; " << game.standardOutput();
+    ASSERT_TRUE(reachesThePrompt(game, server, intro)) << "no prompt; " << game.standardOutput();
+    ASSERT_TRUE(wine_desktop::becomesActive(server, window));
+    if (GetParam().covered) {
+        server.holdWith("alt", "Tab");
+        ASSERT_TRUE(wine_desktop::becomesActive(server, xterm)) << "Alt+Tab did not reach the xterm";
+        ASSERT_TRUE(waitFor([&] { return windows::top(server) == xterm; }, 10s));
+        std::this_thread::sleep_for(500ms);  // the xterm drawn whole
+    }
+    const Image before = server.screenshot();
+
+    ScreenRecording recording(server, 16ms);
+    Process again(game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
+                  game.prefix().path("again.out"), game.prefix().path("again.err"));
+    const ExitStatus launched = again.wait(30s);
+    const bool brought = wine_desktop::becomesActive(server, window);
+    std::this_thread::sleep_for(500ms);
+    recording.stop();
+
+    EXPECT_TRUE(launched.exited && launched.code == 0) << describe(launched);
+    EXPECT_NE(std::string::npos, readFile(game.prefix().path("again.out")).find(second_launch_lines::BROUGHT))
+        << readFile(game.prefix().path("again.out"));
+    EXPECT_TRUE(brought) << "the game was not brought to the front";
+    // In front the picture is what was on screen before; under the xterm, once it is the one the
+    // game ends in front with, it stays so.
+    const Image last = recording.latest();
+    size_t missing = 0;
+    bool whole = !GetParam().covered;
+    for (size_t i = 0; i < recording.size(); i++) {
+        const Image frame = recording.frame(i);
+        const bool shown = frame.contains(GetParam().covered ? last : before, 0, 0);
+        if (whole && !shown && !missing++)
+            frame.savePpm(game.gamePath("missing.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
+        whole = whole || shown;
+    }
+    EXPECT_EQ(0u, missing) << "of " << recording.size() << " frames, " << missing
+                           << " miss the picture; the first: " << game.gamePath("missing.ppm");
+    EXPECT_TRUE(showsPrompt(recording.latest(), intro)) << "the game is not in front at the end";
+
+    server.tapKey("Escape");
+    const ExitStatus status = game.wait(30s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openbox, WindowsSecondLaunch, testing::ValuesIn(STANDINGS),
+                         [](const testing::TestParamInfo<Standing>& s) { return std::string(s.param.name); });
+
+// A window property as 32-bit items.
+std::vector<unsigned long> cardinals(const XServer& server, unsigned long window, const char* name) {
+    auto* x = static_cast<Display*>(server.connection());
+    Atom actual;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, 1 << 20, False, XA_CARDINAL, &actual, &format,
+                           &items, &after, &data) == Success &&
+        data && format == 32) {
+        // The X library widens each 32-bit item to a long.
+        const auto* v = reinterpret_cast<unsigned long*>(data);
+        for (unsigned long i = 0; i < items; i++) values.push_back(v[i] & 0xffffffffUL);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+// The emblem's icon as the Linux package installs it, from the same emblem: ARGB.
+std::vector<unsigned long> emblem(int side) {
+    const std::string path =
+        VELMORANDIA_ICONS_DIR "/" + std::to_string(side) + "x" + std::to_string(side) + "/apps/velmorandia.png";
+    const std::string rgba = Process::output("convert '" + path + "' -depth 8 rgba:-");
+    std::vector<unsigned long> argb;
+    for (size_t p = 0; p + 4 <= rgba.size(); p += 4) {
+        const auto c = [&](size_t i) { return static_cast<unsigned long>(static_cast<unsigned char>(rgba[p + i])); };
+        argb.push_back(c(3) << 24 | c(0) << 16 | c(1) << 8 | c(2));
+    }
+    return argb;
+}
+
+// What a taskbar and Alt+Tab read of a window: its name, and its icon at each size it has.
+void expectNamedWithTheEmblem(const XServer& server, const std::string& window, const char* which) {
+    const std::string names = server.properties(window, "WM_NAME _NET_WM_NAME");
+    EXPECT_NE(std::string::npos, names.find("WM_NAME(STRING) = \"Velmorandia\"")) << which << ": " << names;
+    EXPECT_NE(std::string::npos, names.find("_NET_WM_NAME(UTF8_STRING) = \"Velmorandia\"")) << which << ": " << names;
+
+    const std::vector<unsigned long> icon = cardinals(server, std::stoul(window), "_NET_WM_ICON");
+    ASSERT_FALSE(icon.empty()) << which << ": no _NET_WM_ICON";
+    for (size_t i = 0; i + 2 <= icon.size(); i += 2 + icon[i] * icon[i + 1]) {
+        const int side = static_cast<int>(icon[i]);
+        ASSERT_EQ(icon[i], icon[i + 1]);
+        ASSERT_LE(i + 2 + icon[i] * icon[i], icon.size());
+        const std::vector<unsigned long> expected = emblem(side);
+        ASSERT_EQ(static_cast<size_t>(side * side), expected.size()) << which << ": an icon of " << side << " pixels";
+        long differing = 0;
+        // A pixel wholly transparent has no colour to compare.
+        for (int p = 0; p < side * side; p++) {
+            const unsigned long shown = icon[i + 2 + static_cast<size_t>(p)], drawn = expected[static_cast<size_t>(p)];
+            if (shown != drawn && (shown >> 24 || drawn >> 24)) differing++;
+        }
+        EXPECT_EQ(0, differing) << which << ": the " << side << " x " << side << " icon is not the emblem";
+    }
+}
+
+// The game at its prompt and the failure's box, each under Openbox, where a taskbar reads them.
+TEST(WindowsWindows, EveryWindowOfTheGameIsNamedVelmorandiaWithTheEmblem) {
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    XServer server;
+    WindowManager windowManager(server, {"openbox"});
+    {
+        WineRun game(server);
+        game.start();
+        ASSERT_TRUE(reachesThePrompt(game, server, intro)) << "no prompt; " << game.standardOutput();
+        const std::vector<std::string> shown = shownWindows(server);
+        ASSERT_EQ(1u, shown.size());
+        expectNamedWithTheEmblem(server, shown.front(), "the game's window");
+        server.tapKey("Escape");
+        EXPECT_TRUE(game.wait(30s).exited);
+    }
+    WineRun failing(server);
+    std::filesystem::remove(failing.gamePath("velmorandia.dat"));
+    failing.start();
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(waitFor([&] { return !(boxes = failing.dialogs()).empty() || !failing.process().running(); }, 60s) &&
+                !boxes.empty())
+        << "no message box; " << failing.standardOutput();
+    expectNamedWithTheEmblem(server, boxes.front(), "the failure's box");
+}
+
+// What Explorer's views show of the executable: the emblem up to 256 pixels.
+TEST(WindowsWindows, TheExecutablesIconHoldsTheEmblemFrom16To256Pixels) {
+    const ScratchDirectory scratch("icon");
+    const std::string icon = scratch.path() + "/A.ico";
+    Process::run(std::string(WRESTOOL_PROGRAM) +
+                 " --extract --type=14 --name=A '" VELMORANDIA_WINDOWS_RUN_DIR "/velmorandia.exe' > '" + icon + "'");
+    const std::string listed = Process::output(std::string(ICOTOOL_PROGRAM) + " --list '" + icon + "'");
+    std::vector<std::string> sides;
+    const std::regex entry("--width=(\\d+) --height=\\1");
+    for (std::sregex_iterator i(listed.begin(), listed.end(), entry), end; i != end; ++i) sides.push_back((*i)[1]);
+    EXPECT_EQ((std::vector<std::string>{"16", "32", "48", "256"}), sides) << listed;
+}
+
+// How the game ends: Escape at the prompt, or the failure's box answered.
+struct Ending {
+    const char* name;
+    bool windowManager;
+    bool failure;  // the datafile missing: the box, then Return on it
+};
+
+const Ending ENDINGS[] = {
+    {"EscapeUnderOpenbox", true, false},
+    {"EscapeWithoutAWindowManager", false, false},
+    {"TheFailuresBoxUnderOpenbox", true, true},
+    {"TheFailuresBoxWithoutAWindowManager", false, true},
+};
+
+std::ostream& operator<<(std::ostream& out, const Ending& e) {
+    return out << e.name;
+}
+
+class WindowsExit : public testing::TestWithParam<Ending> {};
+
+// Timed from the key that ends it: a second launch meanwhile would find it playing.
+TEST_P(WindowsExit, TheProcessEndsAtOnceAfterTheKeyThatEndsIt) {
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    XServer server;
+    std::unique_ptr<WindowManager> windowManager;
+    if (GetParam().windowManager)
+        windowManager = std::make_unique<WindowManager>(server, std::vector<std::string>{"openbox"});
+    WineRun game(server);
+    if (GetParam().failure) std::filesystem::remove(game.gamePath("velmorandia.dat"));
+    game.start();
+    milliseconds ended;
+    if (GetParam().failure) {
+        std::vector<std::string> boxes;
+        ASSERT_TRUE(waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); }, 60s) &&
+                    !boxes.empty())
+            << "no message box; " << game.standardOutput();
+        // Its button answers Return once the box has the keyboard: where no window manager gives
+        // it, the pointer over it does.
+        game.pointAt(boxes.front());
+        std::this_thread::sleep_for(500ms);
+        ended = timeToEnd(game, [&] { server.tapKey("Return"); });
+    } else {
+        ASSERT_TRUE(reachesThePrompt(game, server, intro)) << "no prompt; " << game.standardOutput();
+        ended = timeToEnd(game, [&] { server.tapKey("Escape"); });
+    }
+    EXPECT_LE(ended, AT_ONCE) << "the process ended " << ended.count() << " ms after the key";
+    const ExitStatus status = game.wait(10s);
+    EXPECT_TRUE(status.exited && status.code == (GetParam().failure ? 255 : 0)) << describe(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, WindowsExit, testing::ValuesIn(ENDINGS),
+                         [](const testing::TestParamInfo<Ending>& e) { return std::string(e.param.name); });
+
+// A launch as soon as the player has pressed Escape, where a game on its way out would take it for
+// one that plays: it plays.
+TEST(WindowsExit, ALaunchJustAfterEscapePlays) {
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    XServer server;
+    WineRun game(server);
+    game.start();
+    ASSERT_TRUE(reachesThePrompt(game, server, intro)) << "no prompt; " << game.standardOutput();
+    server.tapKey("Escape");
+    Process again(game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
+                  game.prefix().path("again.out"), game.prefix().path("again.err"));
+    ASSERT_TRUE(waitFor([&] { return !again.running() || firstLogo(server.screenshot(), intro); }, 60s) &&
+                again.running())
+        << "the launch did not play: " << readFile(game.prefix().path("again.out"));
+    server.tapKey("Escape");
+    again.stop(1s);
+}
+
+}  // namespace
