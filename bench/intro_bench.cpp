@@ -2,13 +2,17 @@
 // real library: each phase's length against its ideal (the sum of its waits),
 // where the excess goes, and the allocations of its frame loops.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "PantallaCompleta.h"
 
 #include "game_in_process.h"
 #include "intro_run.h"
+#include "intro_switches.h"
 
 namespace {
 
@@ -90,16 +94,25 @@ void printPresenter(int width, int height) {
 }  // namespace
 
 // The screen's size as WIDTHxHEIGHT, 1024x768 by default; "unshared" for a server
-// without the shared-memory extension, to which the presenter sends each picture.
+// without the shared-memory extension, to which the presenter sends each picture;
+// "switches" for Alt+Enter twice during the intro, into a window in the slide and back in the fade-in.
 int main(int argc, char** argv) {
     int width = 1024, height = 768;
     const bool unshared = argc > 2 && std::string(argv[2]) == "unshared";
-    if ((argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) || (argc > 2 && !unshared)) {
-        std::fprintf(stderr, "usage: intro_bench [WIDTHxHEIGHT [unshared]]\n");
+    const bool switched = argc > 2 && std::string(argv[2]) == "switches";
+    if ((argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) || (argc > 2 && !unshared && !switched)) {
+        std::fprintf(stderr, "usage: intro_bench [WIDTHxHEIGHT [unshared | switches]]\n");
         return 2;
     }
     GameInProcess game(width, height, unshared ? XServer::Kind::XvfbWithoutSharedMemory : XServer::Kind::Xvfb);
+    std::unique_ptr<IntroSwitches> switches;
+    if (switched) {
+        switches = std::make_unique<IntroSwitches>(
+            game.server(),
+            std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(2150), std::chrono::milliseconds(8500)});
+    }
     const IntroRun run = runIntro();
+    if (switches) std::printf("switches seen: %d of 2\n", switches->seen());
     printStartUp(game, run);
     printReport(analyse(run.events));
     printPresenter(width, height);

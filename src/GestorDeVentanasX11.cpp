@@ -35,21 +35,28 @@ Atom GestorDeVentanasX11::atomo(Display* pantalla, const char* nombre) {
 
 bool GestorDeVentanasX11::leerNumero(Display* pantalla, Window ventana, Atom propiedad, Atom tipo,
                                      unsigned long& numero) {
+    return leerNumeros(pantalla, ventana, propiedad, tipo, 0, &numero, 1) == 1;
+}
+
+int GestorDeVentanasX11::leerNumeros(Display* pantalla, Window ventana, Atom propiedad, Atom tipo, long desde,
+                                     unsigned long* numeros, int maximo) {
     Atom tipoLeido;
     int formato;
-    unsigned long cuantos, quedan;
+    unsigned long cuantos = 0, quedan;
     unsigned char* datos = nullptr;
-    bool leido = false;
-    if (XGetWindowProperty(pantalla, ventana, propiedad, 0, 1, False, tipo, &tipoLeido, &formato, &cuantos, &quedan,
-                           &datos) == Success &&
-        datos) {
-        if (cuantos == 1 && formato == 32) {
-            numero = *reinterpret_cast<unsigned long*>(datos);
-            leido = true;
-        }
+    if (XGetWindowProperty(pantalla, ventana, propiedad, desde, maximo, False, tipo, &tipoLeido, &formato, &cuantos,
+                           &quedan, &datos) != Success) {
+        return 0;
+    }
+    if (formato != 32) {
+        cuantos = 0;
+    }
+    // Format 32 comes as longs.
+    std::copy_n(reinterpret_cast<unsigned long*>(datos), cuantos, numeros);
+    if (datos) {
         XFree(datos);
     }
-    return leido;
+    return static_cast<int>(cuantos);
 }
 
 Window GestorDeVentanasX11::ventanaNombradaEn(Display* pantalla, Window ventana, Atom propiedad) {

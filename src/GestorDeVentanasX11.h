@@ -25,6 +25,10 @@ public:
     static Atom atomo(Display* pantalla, const char* nombre);
     // The one number of type |tipo| that |propiedad| of |ventana| holds; false when it holds none.
     static bool leerNumero(Display* pantalla, Window ventana, Atom propiedad, Atom tipo, unsigned long& numero);
+    // Up to |maximo| numbers of type |tipo| that |propiedad| of |ventana| holds from its |desde|-th
+    // on, into |numeros|; how many it held.
+    static int leerNumeros(Display* pantalla, Window ventana, Atom propiedad, Atom tipo, long desde,
+                           unsigned long* numeros, int maximo);
     // The window that |propiedad| of |ventana| names; None when it names none.
     static Window ventanaNombradaEn(Display* pantalla, Window ventana, Atom propiedad);
 };

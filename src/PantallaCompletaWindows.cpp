@@ -6,6 +6,7 @@
 #include <allegro/internal/aintern.h>
 #include <allegro/platform/aintwin.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -13,22 +14,29 @@
 #include "PantallaCompleta.h"
 #include "PantallaEscalador.h"
 #include "PantallaRectangulo.h"
+#include "TeclaPantallaCompleta.h"
 
 namespace {
 
 void presentar(const PantallaRectangulo& expuesto);
+int cubrirMonitor();
 
 // What the mode that is set needs on Windows besides what both drivers' modes have.
 struct Modo : PantallaCompleta {
     Modo(int columnas, int filas, const RECT& monitor);
     // The presenter stops first: it presents from the rest.
     ~Modo() { presentador.parar(); }
+    // The picture laid out anew for a window of |anchoNuevo| x |altoNuevo|.
+    void ajustarA(int anchoNuevo, int altoNuevo);
 
-    RECT monitor;
-    PantallaRectangulo ajuste;                     // of the picture in the window
+    RECT monitor;                                  // the full screen's, on the window's thread
+    int anchoVentana = 0, altoVentana = 0;         // what the picture is laid out for
+    PantallaRectangulo ajuste{};                   // of the picture in the window
     std::unique_ptr<uint32_t[]> vista;             // the last whole frame copied out of the screen
     std::unique_ptr<PantallaEscalador> escalador;  // none at scale 1
     BITMAPINFO formato{};
+    // Alt+Enter, pressed since the presenter last looked (the keyboard's thread); in a window (the window's thread).
+    std::atomic<bool> alternarPedido{false}, enVentana{false};
 };
 
 WIN_GFX_DRIVER ventanaDelControlador;
@@ -37,16 +45,23 @@ Modo* modo = nullptr;
 Modo::Modo(int columnas, int filas, const RECT& m)
     : PantallaCompleta(columnas, filas, presentar),
       monitor(m),
-      ajuste(PantallaRectangulo::ajustado(columnas, filas, m.right - m.left, m.bottom - m.top)),
       vista(std::make_unique<uint32_t[]>(static_cast<size_t>(columnas) * filas)) {
-    if (ajuste.ancho != ancho || ajuste.alto != alto) {
-        escalador = std::make_unique<PantallaEscalador>(ancho, alto, ajuste.ancho, ajuste.alto);
-    }
+    ajustarA(m.right - m.left, m.bottom - m.top);
     BITMAPINFOHEADER& h = formato.bmiHeader;
     h.biSize = sizeof h;
     h.biPlanes = 1;
     h.biBitCount = 32;
     h.biCompression = BI_RGB;
+}
+
+void Modo::ajustarA(int anchoNuevo, int altoNuevo) {
+    anchoVentana = anchoNuevo;
+    altoVentana = altoNuevo;
+    ajuste = PantallaRectangulo::ajustado(ancho, alto, anchoVentana, altoVentana);
+    escalador.reset();
+    if (ajuste.ancho != ancho || ajuste.alto != alto) {
+        escalador = std::make_unique<PantallaEscalador>(ancho, alto, ajuste.ancho, ajuste.alto);
+    }
 }
 
 // --- The window thread's side: what the system asks of the window. ---
@@ -59,6 +74,97 @@ void exponerTodo() {
 
 void alPintarse(RECT* /*zona*/) {
     exponerTodo();
+}
+
+// --- Alt+Enter: the full screen into a window and back. The same window restyled, the same
+// picture scaled to whatever client area it gets, switched on the presenter's thread, between frames. ---
+
+// On the keyboard's thread.
+void alPulsarAltEnter() {
+    modo->alternarPedido = true;
+    modo->presentador.pedir();
+}
+
+PantallaRectangulo deRect(const RECT& r) {
+    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+            static_cast<int>(r.bottom - r.top)};
+}
+
+// The monitor that holds most of the window, as the system finds it.
+MONITORINFO monitorDeLaVentana() {
+    MONITORINFO informacion{};
+    informacion.cbSize = sizeof informacion;
+    GetMonitorInfo(MonitorFromWindow(win_get_window(), MONITOR_DEFAULTTONEAREST), &informacion);
+    return informacion;
+}
+
+// |cliente| grown by the frame of a window of |estilo|, at the window's DPI where the system can
+// say it (Windows 10 1607 on), otherwise at the system's.
+void anadirMarco(RECT& cliente, DWORD estilo) {
+    using AjustePorDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    using DpiDeVentana = UINT(WINAPI*)(HWND);
+    HMODULE usuario = GetModuleHandleA("user32.dll");
+    // Through void (*)(), which any function pointer may be cast to and from.
+    const auto ajuste = reinterpret_cast<AjustePorDpi>(
+        reinterpret_cast<void (*)()>(GetProcAddress(usuario, "AdjustWindowRectExForDpi")));
+    const auto dpi =
+        reinterpret_cast<DpiDeVentana>(reinterpret_cast<void (*)()>(GetProcAddress(usuario, "GetDpiForWindow")));
+    if (ajuste && dpi) {
+        ajuste(&cliente, estilo, FALSE, 0, dpi(win_get_window()));
+    } else {
+        AdjustWindowRectEx(&cliente, estilo, FALSE, 0);
+    }
+}
+
+// On the window's thread: an overlapped window whose client area is the first size, centred on the monitor it was full
+// on.
+int ponerEnVentana() {
+    const MONITORINFO informacion = monitorDeLaVentana();
+    const PantallaRectangulo lugar = PantallaRectangulo::enVentana(
+        modo->ancho, modo->alto, deRect(informacion.rcMonitor), deRect(informacion.rcWork));
+    const DWORD estilo = WS_OVERLAPPEDWINDOW;
+    RECT marco{lugar.x, lugar.y, lugar.x + lugar.ancho, lugar.y + lugar.alto};
+    anadirMarco(marco, estilo);
+    // Its title bar kept on the free part, where it can be taken.
+    const LONG bajar = informacion.rcWork.top - marco.top;
+    if (bajar > 0) OffsetRect(&marco, 0, bajar);
+    HWND ventana = win_get_window();
+    SetWindowLong(ventana, GWL_STYLE, estilo);
+    SetWindowPos(ventana, HWND_TOP, marco.left, marco.top, marco.right - marco.left, marco.bottom - marco.top,
+                 SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_NOCOPYBITS);
+    modo->enVentana = true;
+    return 0;
+}
+
+// On the window's thread: full again, on the monitor that holds most of the window.
+int volverAPantallaCompleta() {
+    modo->monitor = monitorDeLaVentana().rcMonitor;
+    modo->enVentana = false;
+    return cubrirMonitor();
+}
+
+void alternar() {
+    wnd_call_proc(modo->enVentana ? volverAPantallaCompleta : ponerEnVentana);
+}
+
+// The picture follows the client area's size (resized, maximised, snapped); true when it changed.
+bool seguirALaVentana() {
+    RECT cliente;
+    if (!GetClientRect(win_get_window(), &cliente) || cliente.right <= 0 || cliente.bottom <= 0 ||
+        (cliente.right == modo->anchoVentana && cliente.bottom == modo->altoVentana)) {
+        return false;
+    }
+    modo->ajustarA(cliente.right, cliente.bottom);
+    return true;
+}
+
+// Alt+Enter makes a WM_SYSCHAR too, which the system's menu handling would answer with a beep.
+int antesDelSistema(HWND /*ventana*/, UINT mensaje, WPARAM tecla, LPARAM /*datos*/, int* resultado) {
+    if (mensaje == WM_SYSCHAR && tecla == VK_RETURN) {
+        *resultado = 0;
+        return 0;
+    }
+    return 1;
 }
 
 // --- The presenter's thread. ---
@@ -75,7 +181,7 @@ void mostrar(HDC dc, const uint32_t* pixeles, int ancho, int x, int y, int desde
 // The window's black around the picture.
 void pintarAlrededor(HDC dc) {
     const PantallaRectangulo& a = modo->ajuste;
-    const int ancho = modo->monitor.right - modo->monitor.left, alto = modo->monitor.bottom - modo->monitor.top;
+    const int ancho = modo->anchoVentana, alto = modo->altoVentana;
     const RECT franjas[] = {{0, 0, ancho, a.y},
                             {0, a.y + a.alto, ancho, alto},
                             {0, a.y, a.x, a.y + a.alto},
@@ -90,17 +196,24 @@ void pintarAlrededor(HDC dc) {
 // Copies what was drawn since the last time into the view, whole frames only, scales the
 // rows that changed and hands them to the system; all of the window where it was exposed.
 void presentar(const PantallaRectangulo& expuesto) {
+    if (modo->alternarPedido.exchange(false)) {
+        alternar();
+    }
+    const bool otroTamano = seguirALaVentana();
     const PantallaRectangulo cambiado = modo->pantalla.copiarLoCambiado(
         reinterpret_cast<unsigned char*>(modo->vista.get()), modo->ancho * static_cast<int>(sizeof(uint32_t)));
     PantallaRectangulo filas = cambiado;
     const uint32_t* imagen = modo->vista.get();
     if (modo->escalador) {
-        if (!cambiado.vacio()) {
+        if (otroTamano) {
+            // A scaler made anew holds nothing yet: the whole view scaled into it.
+            filas = modo->escalador->escalar(modo->vista.get(), modo->ancho, 0, modo->alto);
+        } else if (!cambiado.vacio()) {
             filas = modo->escalador->escalar(modo->vista.get(), modo->ancho, cambiado.y, cambiado.y + cambiado.alto);
         }
         imagen = modo->escalador->destino();
     }
-    const bool entera = !expuesto.vacio();
+    const bool entera = !expuesto.vacio() || otroTamano;
     if (entera) {
         filas = {0, 0, modo->ajuste.ancho, modo->ajuste.alto};
     }
@@ -171,6 +284,8 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     // The intro goes on while the window is away; it has its picture to show when it comes back.
     set_display_switch_mode(SWITCH_BACKGROUND);
     exponerTodo();
+    win_set_msg_pre_proc(antesDelSistema);
+    TeclaPantallaCompleta::atender(alPulsarAltEnter);
     return pantalla;
 }
 
@@ -181,6 +296,8 @@ int desconectarVentana() {
 }
 
 void terminar(BITMAP* /*pantalla*/) {
+    TeclaPantallaCompleta::atender(nullptr);
+    win_set_msg_pre_proc(nullptr);
     wnd_call_proc(desconectarVentana);
     modo->presentador.parar();
     delete modo;

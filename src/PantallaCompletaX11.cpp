@@ -12,16 +12,19 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ConexionX11.h"
 #include "GestorDeVentanasX11.h"
 #include "PantallaCompleta.h"
 #include "PantallaRectangulo.h"
+#include "TeclaPantallaCompleta.h"
 #include "velmorandia_icono.h"
 
 // The hook on the X library's conversion of events; its header defines min and max as macros.
@@ -36,6 +39,8 @@ void presentar(const PantallaRectangulo& expuesto);
 void volverAMostrarse();
 PantallaRectangulo monitorPrincipal();
 void ponerEnElMonitor(const PantallaRectangulo& monitor);
+bool enPantallaCompleta();
+void alternar();
 
 // What the mode that is set needs on X11 besides what both drivers' modes have.
 struct Modo : PantallaCompleta {
@@ -75,6 +80,8 @@ struct Modo : PantallaCompleta {
     // Where one does: asked again for the full screen once the window is mapped, since a window
     // manager may read the state only after it has placed the window as an ordinary one.
     bool pedirPantallaCompleta = false;
+    // Alt+Enter, pressed since the presenter last looked (the library's input thread).
+    std::atomic<bool> alternarPedido{false};
 };
 
 const char* tituloVentana = "";
@@ -87,6 +94,25 @@ Atom atomo(const char* nombre) {
 void cambiarPropiedad(Atom propiedad, Atom tipo, int formato, const void* datos, int elementos) {
     XChangeProperty(_xwin.display, _xwin.wm_window, propiedad, tipo, formato, PropModeReplace,
                     static_cast<const unsigned char*>(datos), elementos);
+}
+
+// Asks the window manager to add or remove the full-screen state, as an application (source 1).
+void pedirPantallaCompleta(bool anadir) {
+    GestorDeVentanasX11::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
+                               {anadir ? 1 : 0, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
+}
+
+// Where the window manager is to place the window, and at what size; |gravedad| says which point
+// of its frame goes where that point of the window would be.
+void indicarLugar(const PantallaRectangulo& lugar, int gravedad) {
+    XSizeHints indicaciones{};
+    indicaciones.flags = USPosition | USSize | PWinGravity;
+    indicaciones.win_gravity = gravedad;
+    indicaciones.x = lugar.x;
+    indicaciones.y = lugar.y;
+    indicaciones.width = lugar.ancho;
+    indicaciones.height = lugar.alto;
+    XSetWMNormalHints(_xwin.display, _xwin.wm_window, &indicaciones);
 }
 
 // --- The events, on whichever thread reads them (docs/threads.md): these hooks see those the presenter needs. ---
@@ -143,9 +169,7 @@ void alExponerse(int x, int y, int ancho, int alto) {
     }
     if (modo->pedirPantallaCompleta) {
         modo->pedirPantallaCompleta = false;
-        // _NET_WM_STATE_ADD, from an application.
-        GestorDeVentanasX11::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
-                                   {1, static_cast<long>(atomo("_NET_WM_STATE_FULLSCREEN")), 0, 1});
+        pedirPantallaCompleta(true);
     }
     modo->presentador.expuesta({x, y, ancho, alto});
 }
@@ -222,11 +246,14 @@ void subir(const PantallaRectangulo& zona) {
 void presentar(const PantallaRectangulo& expuestoAntes) {
     PantallaRectangulo expuesto = expuestoAntes;
     XLOCK();
-    if (modo->pantallaCambiada.exchange(false)) {
+    if (modo->pantallaCambiada.exchange(false) && enPantallaCompleta()) {
         ponerEnElMonitor(monitorPrincipal());
     }
     if (modo->desmapeada.exchange(false)) {
         volverAMostrarse();
+    }
+    if (modo->alternarPedido.exchange(false)) {
+        alternar();
     }
     if (seguirALaVentana()) {
         expuesto = {0, 0, modo->anchoUsado, modo->altoUsado};
@@ -248,34 +275,46 @@ void presentar(const PantallaRectangulo& expuestoAntes) {
 
 // --- Setting the mode up. Under the library's lock. ---
 
-// RandR's primary monitor or the first it lists, or Xinerama's first; |pantalla| where neither lists one.
-PantallaRectangulo monitorListado(const PantallaRectangulo& pantalla) {
+// The monitors RandR lists, or else Xinerama, with which of them is the primary one; none where neither lists one.
+struct Monitores {
+    std::vector<PantallaRectangulo> lista;
+    size_t principal = 0;
+};
+
+Monitores monitoresListados() {
     Display* x = _xwin.display;
-    PantallaRectangulo r = pantalla;
+    Monitores m;
     int evento, error, mayor = 0, menor = 0;
     if (XRRQueryExtension(x, &evento, &error) && XRRQueryVersion(x, &mayor, &menor) &&
         (mayor > 1 || (mayor == 1 && menor >= 5))) {
         int cuantos = 0;
         XRRMonitorInfo* monitores = XRRGetMonitors(x, XDefaultRootWindow(x), True, &cuantos);
         for (int i = 0; i < cuantos; i++) {
-            if (i == 0 || monitores[i].primary) {
-                r = {monitores[i].x, monitores[i].y, monitores[i].width, monitores[i].height};
+            if (monitores[i].primary) {
+                m.principal = m.lista.size();
             }
+            m.lista.push_back({monitores[i].x, monitores[i].y, monitores[i].width, monitores[i].height});
         }
         XRRFreeMonitors(monitores);
-        if (cuantos > 0) {
-            return r;
+        if (!m.lista.empty()) {
+            return m;
         }
     }
     if (XineramaIsActive(x)) {
         int cuantos = 0;
         XineramaScreenInfo* cabezas = XineramaQueryScreens(x, &cuantos);
-        if (cuantos > 0) {
-            r = {cabezas[0].x_org, cabezas[0].y_org, cabezas[0].width, cabezas[0].height};
+        for (int i = 0; i < cuantos; i++) {
+            m.lista.push_back({cabezas[i].x_org, cabezas[i].y_org, cabezas[i].width, cabezas[i].height});
         }
         XFree(cabezas);
     }
-    return r;
+    return m;
+}
+
+// RandR's primary monitor or the first it lists, or Xinerama's first; |pantalla| where neither lists one.
+PantallaRectangulo monitorListado(const PantallaRectangulo& pantalla) {
+    const Monitores m = monitoresListados();
+    return m.lista.empty() ? pantalla : m.lista[m.principal];
 }
 
 // The monitor the picture goes to: RandR's primary one, or the first that RandR or Xinerama lists;
@@ -284,6 +323,102 @@ PantallaRectangulo monitorPrincipal() {
     const PantallaRectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
     const PantallaRectangulo visible = monitorListado(pantalla).cortado(pantalla);
     return visible.vacio() ? pantalla : visible;
+}
+
+// --- Alt+Enter: the full screen into a window and back. The same window, the same picture, scaled to
+// whatever size the window gets; on the presenter's thread, between frames, under the library's lock. ---
+
+// On the library's input thread.
+void alPulsarAltEnter() {
+    modo->alternarPedido = true;
+    modo->presentador.pedir();
+}
+
+// Its state says so: set by the game, or by the window manager on a key of its own.
+bool enPantallaCompleta() {
+    Atom estados[16];
+    const int cuantos = GestorDeVentanasX11::leerNumeros(_xwin.display, _xwin.wm_window, atomo("_NET_WM_STATE"),
+                                                         XA_ATOM, 0, estados, 16);
+    return std::find(estados, estados + cuantos, atomo("_NET_WM_STATE_FULLSCREEN")) != estados + cuantos;
+}
+
+// The monitor that holds most of the window, of its part on the screen; the primary one where none holds any.
+PantallaRectangulo monitorDeLaVentana() {
+    Window hijo;
+    int x = 0, y = 0;
+    XTranslateCoordinates(_xwin.display, _xwin.wm_window, XDefaultRootWindow(_xwin.display), 0, 0, &x, &y, &hijo);
+    const PantallaRectangulo ventana{x, y, modo->anchoVentana, modo->altoVentana};
+    const PantallaRectangulo pantalla{0, 0, modo->anchoPantalla, modo->altoPantalla};
+    PantallaRectangulo mejor = monitorPrincipal();
+    long mayor = 0;
+    for (const PantallaRectangulo& listado : monitoresListados().lista) {
+        const PantallaRectangulo monitor = listado.cortado(pantalla);
+        const PantallaRectangulo comun = ventana.cortado(monitor);
+        const long area = comun.vacio() ? 0 : static_cast<long>(comun.ancho) * comun.alto;
+        if (area > mayor) {
+            mayor = area;
+            mejor = monitor;
+        }
+    }
+    return mejor;
+}
+
+// The part of |monitor| that the desktop's panels leave free on the workspace shown (_NET_WORKAREA).
+PantallaRectangulo areaDeTrabajo(const PantallaRectangulo& monitor) {
+    const Window raiz = XDefaultRootWindow(_xwin.display);
+    unsigned long escritorio = 0;
+    GestorDeVentanasX11::leerNumero(_xwin.display, raiz, atomo("_NET_CURRENT_DESKTOP"), XA_CARDINAL, escritorio);
+    unsigned long area[4];
+    if (GestorDeVentanasX11::leerNumeros(_xwin.display, raiz, atomo("_NET_WORKAREA"), XA_CARDINAL,
+                                         static_cast<long>(escritorio) * 4, area, 4) < 4) {
+        return monitor;
+    }
+    const PantallaRectangulo libre = PantallaRectangulo{static_cast<int>(area[0]), static_cast<int>(area[1]),
+                                                        static_cast<int>(area[2]), static_cast<int>(area[3])}
+                                         .cortado(monitor);
+    return libre.vacio() ? monitor : libre;
+}
+
+// Decorated and placed by the window manager at its first size on the monitor it was full on; where
+// none runs, a plain window of the picture's size at the monitor's centre.
+void aVentana() {
+    const PantallaRectangulo monitor = monitorDeLaVentana();
+    if (!modo->gestionada) {
+        XDeleteProperty(_xwin.display, _xwin.wm_window, atomo("_NET_WM_STATE"));
+        ponerEnElMonitor({monitor.x + (monitor.ancho - modo->ancho) / 2, monitor.y + (monitor.alto - modo->alto) / 2,
+                          modo->ancho, modo->alto});
+        return;
+    }
+    const PantallaRectangulo lugar =
+        PantallaRectangulo::enVentana(modo->ancho, modo->alto, monitor, areaDeTrabajo(monitor));
+    // Its frame centred, not only what the frame holds.
+    indicarLugar(lugar, CenterGravity);
+    pedirPantallaCompleta(false);
+    // Nor maximised, as KWin makes a window that leaves the full screen at the monitor's size.
+    GestorDeVentanasX11::pedir(_xwin.display, _xwin.wm_window, "_NET_WM_STATE",
+                               {0, static_cast<long>(atomo("_NET_WM_STATE_MAXIMIZED_VERT")),
+                                static_cast<long>(atomo("_NET_WM_STATE_MAXIMIZED_HORZ")), 1});
+    // After the state's change: the window manager would otherwise give it back the size it had before the full screen.
+    ponerEnElMonitor(lugar);
+}
+
+// Full on the monitor that holds most of the window, where the window manager puts it as well.
+void aPantallaCompleta() {
+    if (modo->gestionada) {
+        pedirPantallaCompleta(true);
+        return;
+    }
+    const Atom llena = atomo("_NET_WM_STATE_FULLSCREEN");
+    cambiarPropiedad(atomo("_NET_WM_STATE"), XA_ATOM, 32, &llena, 1);
+    ponerEnElMonitor(monitorDeLaVentana());
+}
+
+void alternar() {
+    if (enPantallaCompleta()) {
+        aVentana();
+    } else {
+        aPantallaCompleta();
+    }
 }
 
 // Unmapped, the window is mapped again in front and takes the keyboard back once it is exposed,
@@ -340,13 +475,7 @@ void describirVentana(const PantallaRectangulo& monitor) {
     XSetWMHints(x, v, &indicaciones);
 
     // Placed on the monitor, for the window manager to make it full there, or as it is where none runs.
-    XSizeHints lugar{};
-    lugar.flags = USPosition | USSize;
-    lugar.x = monitor.x;
-    lugar.y = monitor.y;
-    lugar.width = monitor.ancho;
-    lugar.height = monitor.alto;
-    XSetWMNormalHints(x, v, &lugar);
+    indicarLugar(monitor, NorthWestGravity);
     ponerEnElMonitor(monitor);
 }
 
@@ -534,10 +663,12 @@ BITMAP* iniciar(int ancho, int alto, int anchoVirtual, int altoVirtual, int prof
     engancharEventos();
     mostrarVentana(monitor);
     XUNLOCK();
+    TeclaPantallaCompleta::atender(alPulsarAltEnter);
     return pantalla;
 }
 
 void terminar(BITMAP* /*pantalla*/) {
+    TeclaPantallaCompleta::atender(nullptr);
     modo->presentador.parar();
     XLOCK();
     soltarEventos();

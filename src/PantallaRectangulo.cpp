@@ -25,3 +25,14 @@ PantallaRectangulo PantallaRectangulo::ajustado(int anchoImagen, int altoImagen,
     r.y = (altoVentana - r.alto) / 2;
     return r;
 }
+
+PantallaRectangulo PantallaRectangulo::enVentana(int anchoImagen, int altoImagen, const PantallaRectangulo& monitor,
+                                                 const PantallaRectangulo& areaDeTrabajo) {
+    const PantallaRectangulo& libre = areaDeTrabajo;
+    const int veces = std::min(libre.ancho / anchoImagen, libre.alto / altoImagen);
+    PantallaRectangulo r = veces > 0 ? PantallaRectangulo{0, 0, anchoImagen * veces, altoImagen * veces}
+                                     : ajustado(anchoImagen, altoImagen, libre.ancho, libre.alto);
+    r.x = std::max(libre.x, std::min(monitor.x + (monitor.ancho - r.ancho) / 2, libre.x + libre.ancho - r.ancho));
+    r.y = std::max(libre.y, std::min(monitor.y + (monitor.alto - r.alto) / 2, libre.y + libre.alto - r.alto));
+    return r;
+}

@@ -13,6 +13,12 @@ struct PantallaRectangulo {
     // The largest rectangle of the picture's shape inside the window, centred,
     // its sides rounded to the nearest pixel.
     static PantallaRectangulo ajustado(int anchoImagen, int altoImagen, int anchoVentana, int altoVentana);
+    // The game's window when it leaves the full screen for |monitor|, whose free part is
+    // |areaDeTrabajo|: the largest whole multiple of the picture that fits there (each pixel
+    // then a square of whole pixels), or the largest rectangle of its shape where even the
+    // picture does not fit; centred on the monitor, kept inside the free part.
+    static PantallaRectangulo enVentana(int anchoImagen, int altoImagen, const PantallaRectangulo& monitor,
+                                        const PantallaRectangulo& areaDeTrabajo);
 };
 
 #endif

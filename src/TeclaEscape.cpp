@@ -6,18 +6,26 @@
 
 namespace {
 std::atomic<bool> pulsadaEnLaEspera{false};
+// The callback in place before the wait's (the full screen's key), still called.
+void (*anterior)(int) = nullptr;
 
 // Called on the library's input thread, with 0x80 added for a release.
 void anotar(int codigo) {
     if (codigo == KEY_ESC) {
         pulsadaEnLaEspera = true;
     }
+    if (anterior) {
+        anterior(codigo);
+    }
 }
 }  // namespace
 
 void TeclaEscape::empezarEspera() {
     pulsadaEnLaEspera = false;
-    keyboard_lowlevel_callback = anotar;
+    if (keyboard_lowlevel_callback != anotar) {
+        anterior = keyboard_lowlevel_callback;
+        keyboard_lowlevel_callback = anotar;
+    }
 }
 
 bool TeclaEscape::pulsada() {

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <memory>
 #include <regex>
 #include <thread>
 #include <vector>
 
+#include "desktop_per_case.h"
 #include "desktop_windows.h"
 #include "game_run.h"
 #include "intro_phases.h"
@@ -64,27 +64,19 @@ std::string hostName() {
     return name;
 }
 
-class UnderWindowManager : public testing::TestWithParam<WindowManagerCase> {
+// One server and window manager for the rows of a case.
+struct ManagedDesktop {
+    explicit ManagedDesktop(const WindowManagerCase& manager)
+        : server(manager.width, manager.height), windowManager(server, manager.command) {}
+    XServer server;
+    WindowManager windowManager;
+};
+
+class UnderWindowManager : public DesktopPerCase<ManagedDesktop, WindowManagerCase> {
 protected:
-    // One server and window manager for the rows of a case.
-    struct Desktop {
-        explicit Desktop(const WindowManagerCase& manager)
-            : server(manager.width, manager.height), windowManager(server, manager.command) {}
-        XServer server;
-        WindowManager windowManager;
-    };
+    void TearDown() override { EXPECT_TRUE(desktop().windowManager.running()) << desktop().windowManager.errors(); }
 
-    static void TearDownTestSuite() { desktop_.reset(); }
-    void SetUp() override {
-        if (!desktop_ || current_ != GetParam().name) {
-            desktop_.reset();
-            desktop_ = std::make_unique<Desktop>(GetParam());
-            current_ = GetParam().name;
-        }
-    }
-    void TearDown() override { EXPECT_TRUE(desktop_->windowManager.running()) << desktop_->windowManager.errors(); }
-
-    const XServer& server() const { return desktop_->server; }
+    const XServer& server() const { return desktop().server; }
 
     // The game's window once the window manager manages it: in the client list, or the active
     // window (i3 lists no full-screen window among its clients).
@@ -105,10 +97,6 @@ protected:
     }
 
     void altTab() const { server().holdWith("alt", "Tab"); }
-
-private:
-    static inline std::unique_ptr<Desktop> desktop_;
-    static inline std::string current_;
 };
 
 TEST_P(UnderWindowManager, MapsAManagedFullScreenWindowThatTakesTheFocus) {

@@ -49,17 +49,32 @@ std::string currentDesktopName(const XServer& server) {
     return current >= 0 && current < static_cast<long>(names.size()) ? names[current] : std::to_string(current);
 }
 
-void close(const XServer& server, unsigned long window) {
+namespace {
+// The window manager's message |type| about |window|, with its numbers, as a pager or taskbar sends it.
+void ask(const XServer& server, unsigned long window, const char* type, long first, long second, long fourth) {
     auto* x = static_cast<Display*>(server.connection());
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    request.xclient.message_type = XInternAtom(x, type, False);
     request.xclient.format = 32;
-    request.xclient.data.l[0] = CurrentTime;
-    request.xclient.data.l[1] = 2;  // from a pager or taskbar
+    request.xclient.data.l[0] = first;
+    request.xclient.data.l[1] = second;
+    request.xclient.data.l[3] = fourth;
     XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XSync(x, False);
+}
+}  // namespace
+
+void close(const XServer& server, unsigned long window) {
+    // The source, 2: a pager or taskbar.
+    ask(server, window, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0);
+}
+
+void askFullScreen(const XServer& server, unsigned long window, bool full) {
+    auto* x = static_cast<Display*>(server.connection());
+    ask(server, window, "_NET_WM_STATE", full ? 1 : 0,
+        static_cast<long>(XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False)), 2);
 }
 
 std::string properties(const XServer& server, unsigned long window, const std::string& names) {

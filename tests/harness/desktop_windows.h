@@ -26,6 +26,8 @@ long desktopOf(const XServer& server, unsigned long window);
 std::string currentDesktopName(const XServer& server);
 // Asks the window manager to close |window| as a taskbar's Close does (_NET_CLOSE_WINDOW).
 void close(const XServer& server, unsigned long window);
+// Asks the window manager, as a pager does, to make |window| full screen or to take it out of the full screen.
+void askFullScreen(const XServer& server, unsigned long window, bool full);
 // What xprop prints of the window's properties |names|.
 std::string properties(const XServer& server, unsigned long window, const std::string& names);
 std::string hex(unsigned long window);

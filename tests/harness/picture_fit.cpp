@@ -212,3 +212,11 @@ ScreenMark PictureFit::promptMark(const IntroPictures& intro) const {
     return {"the prompt under the title where the fit puts them", onScreen(promptRegion(intro)),
             [this, &intro](const Image& part) { return showsPrompt(part, intro); }};
 }
+
+ScreenMark PictureFit::firstLogoMark(const IntroPictures& intro) const {
+    const ScreenMark own = ::firstLogoMark(intro);
+    return {"the first logo where the fit puts it", onScreen(own.area), [](const Image& part) {
+                const Area& a = part.area();
+                return part.count(a.x, a.y, a.w, a.h, [](Rgb c) { return !isBlack(c); }) > 0;
+            }};
+}

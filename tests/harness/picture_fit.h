@@ -57,6 +57,8 @@ public:
     bool showsPrompt(const Image& screen, const IntroPictures& intro) const;
     // The same as a wait's mark: only the screen under the title and the prompt is grabbed.
     ScreenMark promptMark(const IntroPictures& intro) const;
+    // Anything drawn where the fit puts the first logo, as a wait's mark.
+    ScreenMark firstLogoMark(const IntroPictures& intro) const;
 
 private:
     // Where a column or row of the picture, or a fraction of one, falls in the place.

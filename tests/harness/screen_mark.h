@@ -12,11 +12,15 @@ struct ScreenMark {
     Area area;
     // Told the grab of |area|, in the screen's coordinates.
     std::function<bool(const Image&)> shown;
+    // Where not 0, |area| is of what this window holds, in its own coordinates, whatever covers it.
+    unsigned long window = 0;
 
     // The same area once it no longer shows this.
     ScreenMark gone() const {
-        return {what + " gone", area, [shown = shown](const Image& part) { return !shown(part); }};
+        return {what + " gone", area, [shown = shown](const Image& part) { return !shown(part); }, window};
     }
+    // The same, read from what |held| holds: a mark made for a screen of the window's size.
+    ScreenMark in(unsigned long held) const { return {what + " in the window", area, shown, held}; }
 };
 
 #endif

@@ -54,7 +54,7 @@ std::string keep(const XServer& server, const std::optional<Image>& last, const 
     std::optional<Image> last;
     bool ended = false;
     for (;;) {
-        last = server.screenshot(mark.area);
+        last = mark.window ? server.screenshot(mark.window, mark.area) : server.screenshot(mark.area);
         if (mark.shown(*last)) return ::testing::AssertionSuccess();
         if ((ended = !game.process.running()) || std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(SCREEN_POLL);
@@ -63,7 +63,7 @@ std::string keep(const XServer& server, const std::optional<Image>& last, const 
     const std::string output = game.output(), error = game.error();
     auto failure = ::testing::AssertionFailure();
     failure << "waited " << waited.count() << " ms for " << mark.what << " (" << mark.area.w << " x " << mark.area.h
-            << " at " << mark.area.x << ", " << mark.area.y << "): "
+            << " at " << mark.area.x << ", " << mark.area.y << (mark.window ? " of its window" : "") << "): "
             << (ended ? "the game ended, " + describe(game.process.wait(std::chrono::milliseconds(0)))
                       : std::string("the time was up, the game still running"))
             << "\nstandard output:\n"

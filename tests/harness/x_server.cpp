@@ -167,6 +167,10 @@ Image XServer::screenshot(const Area& area) const {
     return grab(DefaultRootWindow(static_cast<Display*>(connection_)), area);
 }
 
+Image XServer::screenshot(unsigned long window, const Area& area) const {
+    return grab(window, area);
+}
+
 Image XServer::grab(unsigned long drawable, const Area& area) const {
     Display* x = static_cast<Display*>(connection_);
     XImage* grab = XGetImage(x, drawable, area.x, area.y, area.w, area.h, AllPlanes, ZPixmap);

@@ -43,6 +43,8 @@ public:
     Image screenshot(unsigned long window) const;
     // |area| of the screen alone, in the screen's coordinates: what a wait reads at each poll.
     Image screenshot(const Area& area) const;
+    // |area| of what a mapped window holds, in its coordinates.
+    Image screenshot(unsigned long window, const Area& area) const;
     // Holds the key down for a moment: the program reads the key state only.
     void holdKey(const std::string& keysym, int milliseconds = 300) const;
     void pressKey(const std::string& keysym) const;

@@ -1,0 +1,127 @@
+// Alt+Enter in the Windows build under Wine on a 1920 x 1080 screen, with no window manager
+// and under Openbox, at 96 and at 144 dpi: at the prompt the full screen becomes a window whose
+// client area is the picture's size, the picture in it fitted, and Alt+Enter again brings the
+// full screen back as it was; Escape in the window ends the run with 0.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "game_run.h"
+#include "intro_phases.h"
+#include "picture_fit.h"
+#include "screen_wait.h"
+#include "window_manager.h"
+#include "wine_run.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct WineCase {
+    const char* name;
+    bool openbox;
+    int dpi;
+};
+
+const WineCase CASES[] = {{"Plain", false, 96}, {"Openbox", true, 96}, {"Openbox144Dpi", true, 144}};
+
+constexpr int WIDTH = 1920, HEIGHT = 1080;
+
+// The game under Wine on its own server, under Openbox where the case has it, at the case's dpi; started.
+struct WineDesktop {
+    explicit WineDesktop(const WineCase& c) : server(WIDTH, HEIGHT), game(server) {
+        if (c.openbox) openbox = std::make_unique<WindowManager>(server, std::vector<std::string>{"openbox"});
+        game.prefix().run("wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
+                          std::to_string(c.dpi) + " /f");
+        game.prefix().waitForProcesses();
+        game.start();
+    }
+    XServer server;
+    std::unique_ptr<WindowManager> openbox;
+    WineRun game;
+};
+
+class WindowsAltEnter : public testing::TestWithParam<WineCase> {
+protected:
+    // The game's X window, once Wine has made it; empty before.
+    std::string gameWindow() const {
+        const std::string windows = server.findWindows("velmorandia.exe");
+        return windows.substr(0, windows.find('\n'));
+    }
+
+    WineDesktop desktop{GetParam()};
+    const XServer& server = desktop.server;
+    WineRun& game = desktop.game;
+    const IntroPictures intro{VELMORANDIA_WINDOWS_RUN_DIR};
+};
+
+TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
+    const PictureFit fit(WIDTH, HEIGHT);
+    ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), INTRO_TIMEOUT)) << "no full-screen prompt";
+    // The prompt is still from its frame on: what the full screen shows from here on.
+    std::this_thread::sleep_for(300ms);
+    const Image before = server.screenshot();
+    const std::string window = gameWindow();
+    ASSERT_FALSE(window.empty());
+
+    // The library takes the keyboard back a moment after the window is activated: typed until it answers.
+    int width = 0, height = 0;
+    const bool windowed = waitFor(
+        [&] {
+            server.holdWith("alt", "Return");
+            return waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 1s);
+        },
+        30s);
+    ASSERT_TRUE(windowed) << "Alt+Enter left the full screen as it was: " << width << " x " << height;
+    if (GetParam().openbox) {
+        // The window manager's frame is its own: the window is the client area.
+        EXPECT_EQ(1024, width);
+        EXPECT_EQ(768, height);
+    }
+    const PictureFit inWindow(width, height);
+    EXPECT_TRUE(waitToSee(server, game, inWindow.promptMark(intro).in(std::stoul(window)), 5s));
+    server.screenshot(std::stoul(window)).savePpm(game.gamePath("window.ppm"));
+
+    server.holdWith("alt", "Return");
+    ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), 5s)) << "not back to the full screen";
+    // A new size's picture comes whole at once.
+    const Image after = server.screenshot();
+    after.savePpm(game.gamePath("back.ppm"));
+    before.savePpm(game.gamePath("before.ppm"));
+    EXPECT_TRUE(after.contains(before, 0, 0)) << "the full screen is not back as it was: " << game.gamePath("back.ppm");
+
+    server.holdWith("alt", "Return");
+    ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 5s));
+    server.holdKey("Escape");
+    const ExitStatus status = game.wait(30s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+}
+
+// Alt+Enter during the slide: the intro goes on in the window to the prompt, fitted there;
+// Escape in the window ends the run with 0.
+TEST_P(WindowsAltEnter, DuringTheSlideTheIntroGoesOnInTheWindow) {
+    // The first logo alone stands two seconds; the slide follows.
+    ASSERT_TRUE(waitToSee(server, game, PictureFit(WIDTH, HEIGHT).firstLogoMark(intro), 60s));
+    const std::string window = gameWindow();
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(2100ms);
+    server.holdWith("alt", "Return");
+    int width = 0, height = 0;
+    ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 2s))
+        << "Alt+Enter during the slide left the full screen as it was";
+
+    const PictureFit inWindow(width, height);
+    EXPECT_TRUE(waitToSee(server, game, inWindow.promptMark(intro).in(std::stoul(window)), INTRO_TIMEOUT))
+        << "the window does not come to the prompt fitted";
+    server.screenshot(std::stoul(window)).savePpm(game.gamePath("window.ppm"));
+    server.holdKey("Escape");
+    const ExitStatus status = game.wait(30s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowsAltEnter, testing::ValuesIn(CASES),
+                         [](const testing::TestParamInfo<WineCase>& c) { return c.param.name; });
+
+}  // namespace
