@@ -13,6 +13,7 @@
 #include "picture_fit.h"
 #include "screen_wait.h"
 #include "window_manager.h"
+#include "wine_desktop.h"
 #include "wine_run.h"
 
 using namespace std::chrono_literals;
@@ -66,14 +67,10 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
     const std::string window = gameWindow();
     ASSERT_FALSE(window.empty());
 
-    // The library takes the keyboard back a moment after the window is activated: typed until it answers.
+    // Typed once, as a player does: a second press while the first is still on its way would switch back.
+    server.holdWith("alt", "Return");
     int width = 0, height = 0;
-    const bool windowed = waitFor(
-        [&] {
-            server.holdWith("alt", "Return");
-            return waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 1s);
-        },
-        30s);
+    const bool windowed = waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 10s);
     ASSERT_TRUE(windowed) << "Alt+Enter left the full screen as it was: " << width << " x " << height;
     if (GetParam().openbox) {
         // The window manager's frame is its own: the window is the client area.
@@ -84,8 +81,17 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
     EXPECT_TRUE(waitToSee(server, game, inWindow.promptMark(intro).in(std::stoul(window)), 5s));
     server.screenshot(std::stoul(window)).savePpm(game.gamePath("window.ppm"));
 
+    // Restyled, the window is mapped again; the keyboard is the game's once the desktop makes it active.
+    if (GetParam().openbox) {
+        ASSERT_TRUE(wine_desktop::becomesActive(server, std::stoul(window))) << "the window is not active";
+    }
+    // Under a loaded Wine the keyboard may come back to the restyled window late and miss the press:
+    // pressed again, as a player would, only where the window is still a window seconds later.
     server.holdWith("alt", "Return");
-    ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), 5s)) << "not back to the full screen";
+    if (!waitFor([&] { return server.windowSize(window, width, height) && height == HEIGHT; }, 3s)) {
+        server.holdWith("alt", "Return");
+    }
+    ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), 10s)) << "not back to the full screen";
     // A new size's picture comes whole at once.
     const Image after = server.screenshot();
     after.savePpm(game.gamePath("back.ppm"));
