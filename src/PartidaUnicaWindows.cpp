@@ -4,7 +4,7 @@ namespace {
 // In the session's namespace: another player's session plays a game of its own.
 const wchar_t* const NOMBRE = L"Local\\Velmorandia.Partida";
 
-// How long a window brought back is watched: a second, every 50 ms.
+// How long a window brought forward is watched: a second, every 50 ms.
 const int VECES_QUE_SE_VIGILA = 20;
 const DWORD INTERVALO_DE_VIGILANCIA_MS = 50;
 
@@ -15,19 +15,26 @@ HWND* verAnuncio(HANDLE memoria) {
     return static_cast<HWND*>(MapViewOfFile(memoria, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(HWND)));
 }
 
-// False where the system refuses the foreground. The launch was the player's, so the system lets
-// it give the foreground away, and the game may take it itself as it is restored. Brought with as
-// little as it takes: nothing where it is in front already, so that nothing on screen changes.
-// Elsewhere a window asked for may be told it has the foreground while the window the player is in
-// keeps it (a window manager under Wine keeps it so): only a window that appears again takes it,
-// minimised and restored as from the taskbar.
-bool traerAlFrente(HWND ventana) {
-    DWORD proceso = 0;
-    GetWindowThreadProcessId(ventana, &proceso);
-    AllowSetForegroundWindow(proceso);
-    if (GetForegroundWindow() == ventana) {
-        return true;
+// Where the foreground is no window of the system's, the player is in one it does not know (a
+// program of the X desktop under Wine): a window asked for is told it has the foreground there
+// while that one keeps the keyboard.
+bool hayVentanaAlFrente() {
+    const HWND frente = GetForegroundWindow();
+    return frente && frente != GetDesktopWindow();
+}
+
+// Whether |ventana| comes to have the foreground within the watch. The foreground handed to another
+// process's window is no one's for a moment, while that window takes it.
+bool llegaAlFrente(HWND ventana) {
+    for (int vez = 0; vez < VECES_QUE_SE_VIGILA && GetForegroundWindow() != ventana; vez++) {
+        Sleep(INTERVALO_DE_VIGILANCIA_MS);
     }
+    return GetForegroundWindow() == ventana;
+}
+
+// Shown again as from the taskbar, which takes the foreground from any window: restored, and
+// minimised first where it is not, the desktop showing meanwhile.
+bool mostrarDeNuevo(HWND ventana) {
     if (!IsIconic(ventana)) {
         ShowWindow(ventana, SW_MINIMIZE);
     }
@@ -41,6 +48,27 @@ bool traerAlFrente(HWND ventana) {
         }
     }
     return SetForegroundWindow(ventana) != 0;
+}
+
+// False where the system refuses the foreground. The launch was the player's, so the system lets
+// it hand the foreground over. Brought with as little as it takes, so that nothing on screen
+// changes that need not: nothing where it is in front already; raised over a window that covers
+// it; shown again only where it is minimised or the foreground can't be handed over.
+bool traerAlFrente(HWND ventana) {
+    DWORD proceso = 0;
+    GetWindowThreadProcessId(ventana, &proceso);
+    AllowSetForegroundWindow(proceso);
+    if (GetForegroundWindow() == ventana) {
+        return true;
+    }
+    if (!IsIconic(ventana) && hayVentanaAlFrente()) {
+        // Raised first: Wine hands the keyboard over with the foreground, not the window's place.
+        SetWindowPos(ventana, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (SetForegroundWindow(ventana) && llegaAlFrente(ventana)) {
+            return true;
+        }
+    }
+    return mostrarDeNuevo(ventana);
 }
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "screen_recording.h"
 #include "second_launch_lines.h"
 #include "terminal.h"
+#include "unmap_watch.h"
 #include "window_manager.h"
 #include "wine_desktop.h"
 #include "wine_run.h"
@@ -125,24 +126,52 @@ INSTANTIATE_TEST_SUITE_P(Openbox, WindowsCloseAtAnyMoment, testing::ValuesIn(MOM
                          [](const testing::TestParamInfo<Moment>& m) { return std::string(m.param.name); });
 
 // Where the game stands when the player launches it again.
-struct Standing {
-    const char* name;
-    // Under the xterm, the player's window, or in front with the keyboard. Under the xterm, where
-    // Wine's foreground stays with the xterm under Openbox, only a minimise and restore brings it,
-    // and the desktop shows meanwhile: once the game is in front again, no frame misses it.
-    bool covered;
+enum class Cover {
+    // In front with the keyboard: nothing on screen changes.
+    Nothing,
+    // Under the xterm, a window Wine does not know: Wine can hand it no foreground, only a minimise
+    // and restore brings the game, and the desktop shows meanwhile; once the game is in front
+    // again, no frame misses it.
+    TheXterm,
+    // Under another Windows program: raised over it, no frame shows anything but the two.
+    AWindowsProgram,
 };
 
-const Standing STANDINGS[] = {{"InFront", false}, {"CoveredByTheXterm", true}};
+struct Standing {
+    const char* name;
+    Cover cover;
+};
+
+const Standing STANDINGS[] = {
+    {"InFront", Cover::Nothing}, {"CoveredByTheXterm", Cover::TheXterm}, {"CoveredByNotepad", Cover::AWindowsProgram}};
 
 std::ostream& operator<<(std::ostream& out, const Standing& s) {
     return out << s.name;
 }
 
+// Puts a window over the game as the player would, and returns it; 0 when it does not come over.
+unsigned long cover(Cover how, const XServer& server, WineRun& game, unsigned long xterm,
+                    std::unique_ptr<Process>& program) {
+    if (how == Cover::TheXterm) {
+        server.holdWith("alt", "Tab");
+        if (!wine_desktop::becomesActive(server, xterm)) return 0;
+    } else {
+        program = std::make_unique<Process>(std::vector<std::string>{"wine", "notepad"}, game.gamePath(""),
+                                            game.prefix().environment(), game.prefix().path("notepad.out"),
+                                            game.prefix().path("notepad.err"));
+        waitFor([&] { return windows::list(server, "_NET_CLIENT_LIST").size() > 2; }, 30s);
+    }
+    const std::vector<unsigned long> clients = windows::list(server, "_NET_CLIENT_LIST");
+    const unsigned long over = how == Cover::TheXterm ? xterm : clients.back();
+    if (!waitFor([&] { return windows::top(server) == over; }, 10s)) return 0;
+    std::this_thread::sleep_for(500ms);  // drawn whole
+    return over;
+}
+
 class WindowsSecondLaunch : public testing::TestWithParam<Standing> {};
 
 // Recorded at 60 frames a second through the launch: the game comes to the front, and no frame
-// misses its picture, where a minimise would show the desktop: in front, none at all.
+// misses its picture, where a minimise would show the desktop.
 TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     XServer server;
@@ -156,19 +185,21 @@ TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
     ASSERT_NE(0u, window) << "no managed window of the game; " << game.standardOutput();
     ASSERT_TRUE(reachesThePrompt(game, server, intro)) << "no prompt; " << game.standardOutput();
     ASSERT_TRUE(wine_desktop::becomesActive(server, window));
-    if (GetParam().covered) {
-        server.holdWith("alt", "Tab");
-        ASSERT_TRUE(wine_desktop::becomesActive(server, xterm)) << "Alt+Tab did not reach the xterm";
-        ASSERT_TRUE(waitFor([&] { return windows::top(server) == xterm; }, 10s));
-        std::this_thread::sleep_for(500ms);  // the xterm drawn whole
+    std::unique_ptr<Process> program;
+    if (GetParam().cover != Cover::Nothing) {
+        ASSERT_NE(0u, cover(GetParam().cover, server, game, xterm, program)) << "nothing came over the game";
     }
     const Image before = server.screenshot();
 
+    UnmapWatch watch(server, window);
     ScreenRecording recording(server, 16ms);
     Process again(game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
                   game.prefix().path("again.out"), game.prefix().path("again.err"));
     const ExitStatus launched = again.wait(30s);
-    const bool brought = wine_desktop::becomesActive(server, window);
+    // Wine 8 asks the window manager for no activation: over a Windows program the keyboard follows
+    // Wine's foreground while Openbox may keep the other window active, and the Escape at the end
+    // shows that it went to the game.
+    const bool brought = GetParam().cover == Cover::AWindowsProgram || wine_desktop::becomesActive(server, window);
     std::this_thread::sleep_for(500ms);
     recording.stop();
 
@@ -176,21 +207,24 @@ TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
     EXPECT_NE(std::string::npos, readFile(game.prefix().path("again.out")).find(second_launch_lines::BROUGHT))
         << readFile(game.prefix().path("again.out"));
     EXPECT_TRUE(brought) << "the game was not brought to the front";
-    // In front the picture is what was on screen before; under the xterm, once it is the one the
-    // game ends in front with, it stays so.
+    // Each frame is what was on screen before or what the game ends with in front; under the
+    // xterm, only from the first frame of the end on.
     const Image last = recording.latest();
     size_t missing = 0;
-    bool whole = !GetParam().covered;
+    bool whole = GetParam().cover != Cover::TheXterm;
     for (size_t i = 0; i < recording.size(); i++) {
         const Image frame = recording.frame(i);
-        const bool shown = frame.contains(GetParam().covered ? last : before, 0, 0);
+        const bool shown = frame.contains(last, 0, 0) || (whole && frame.contains(before, 0, 0));
         if (whole && !shown && !missing++)
             frame.savePpm(game.gamePath("missing.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
         whole = whole || shown;
     }
     EXPECT_EQ(0u, missing) << "of " << recording.size() << " frames, " << missing
                            << " miss the picture; the first: " << game.gamePath("missing.ppm");
-    EXPECT_TRUE(showsPrompt(recording.latest(), intro)) << "the game is not in front at the end";
+    if (GetParam().cover != Cover::TheXterm) {
+        EXPECT_EQ(0, watch.unmaps()) << "minimised on the way";
+    }
+    EXPECT_TRUE(showsPrompt(last, intro)) << "the game is not in front at the end";
 
     server.tapKey("Escape");
     const ExitStatus status = game.wait(30s);
