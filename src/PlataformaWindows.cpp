@@ -28,6 +28,12 @@ void Plataforma::anunciarVentana() {
     PartidaUnicaWindows::anunciarVentana(win_get_window());
 }
 
+// The box is a dialog of the game's own full-screen window, over it. Text mode would move the
+// window back off the screen first, which Wine holds 2 s where no window manager runs.
+bool Plataforma::cajaSobreLaPantalla() {
+    return PantallaCompletaWindows::enUso();
+}
+
 // The library's shutdown moves its window back off the screen and then hides it, which Wine holds
 // until a window manager has acknowledged it: 2 s where none runs (and it waits for a failure's box
 // as Wine hides it). The game's own full screen changed no display mode, nor does a run without

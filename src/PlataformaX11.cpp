@@ -35,6 +35,11 @@ void Plataforma::anunciarVentana() {
     PartidaUnicaX11::anunciarVentana();
 }
 
+// The box is another program's window, which the full screen would cover.
+bool Plataforma::cajaSobreLaPantalla() {
+    return false;
+}
+
 void Plataforma::terminar(int /*estado*/) {
     allegro_exit();
 }

@@ -40,12 +40,14 @@ bool instalarSonido() {
 
 // A failure of the program's own comes with a graphics mode set: a player
 // who reads no standard output sees it in the library's message box, which
-// the library shows only once text mode is set again.
+// the library shows over most full screens only once text mode is set again.
 void mostrarFallo(Excepcion& excepcion) {
     if (!gfx_driver) {
         return;
     }
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    if (!Plataforma::cajaSobreLaPantalla()) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    }
     allegro_message("%s", excepcion.toString().c_str());
 }
 }  // namespace

@@ -35,12 +35,18 @@ namespace {
 // What a player takes for at once: the close, and the process's end once its window has gone.
 constexpr milliseconds AT_ONCE{300};
 
-// How long the game takes to end from |action| on; 10 s and more when it does not end.
-milliseconds timeToEnd(WineRun& game, const std::function<void()>& action) {
+// How long it takes from |action| on until |done|; 10 s and more when it does not come.
+milliseconds timeUntil(
+    const std::function<bool()>& done, const std::function<void()>& action = [] {}) {
     const auto start = std::chrono::steady_clock::now();
     action();
-    waitFor([&] { return !game.process().running(); }, 10s);
+    waitFor(done, 10s);
     return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+// How long the game takes to end from |action| on.
+milliseconds timeToEnd(WineRun& game, const std::function<void()>& action) {
+    return timeUntil([&] { return !game.process().running(); }, action);
 }
 
 // The game's window once the window manager manages it; 0 when it does not come.
@@ -348,7 +354,8 @@ std::ostream& operator<<(std::ostream& out, const Ending& e) {
 
 class WindowsExit : public testing::TestWithParam<Ending> {};
 
-// Timed from the key that ends it: a second launch meanwhile would find it playing.
+// Timed from the key that ends it: a second launch meanwhile would find it playing. A failure's
+// box, timed from the game's window, comes at once too.
 TEST_P(WindowsExit, TheProcessEndsAtOnceAfterTheKeyThatEndsIt) {
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     XServer server;
@@ -360,10 +367,13 @@ TEST_P(WindowsExit, TheProcessEndsAtOnceAfterTheKeyThatEndsIt) {
     game.start();
     milliseconds ended;
     if (GetParam().failure) {
+        ASSERT_TRUE(waitFor([&] { return !game.process().running() || !shownWindows(server).empty(); }, 60s))
+            << "no window; " << game.standardOutput();
         std::vector<std::string> boxes;
-        ASSERT_TRUE(waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); }, 60s) &&
-                    !boxes.empty())
-            << "no message box; " << game.standardOutput();
+        const milliseconds boxCame =
+            timeUntil([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); });
+        ASSERT_FALSE(boxes.empty()) << "no message box; " << game.standardOutput();
+        EXPECT_LE(boxCame, AT_ONCE) << "the box came " << boxCame.count() << " ms after the game's window";
         // Its button answers Return once the box has the keyboard: where no window manager gives
         // it, the pointer over it does.
         game.pointAt(boxes.front());
