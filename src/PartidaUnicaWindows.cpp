@@ -8,11 +8,42 @@ const wchar_t* const NOMBRE = L"Local\\Velmorandia.Partida";
 const int VECES_QUE_SE_VIGILA = 20;
 const DWORD INTERVALO_DE_VIGILANCIA_MS = 50;
 
-// Kept for the life of the process: the view of the game's window.
-HWND* anuncio = nullptr;
+// How long a launch waits for a game on its way out to end before it plays.
+const DWORD ESPERA_DE_LA_SALIDA_MS = 10000;
 
-HWND* verAnuncio(HANDLE memoria) {
-    return static_cast<HWND*>(MapViewOfFile(memoria, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(HWND)));
+// What the playing game tells a later launch. Its process and whether it is on its way out change
+// as one: the process doubled, plus one once it goes.
+struct Anuncio {
+    volatile LONG64 partida;
+    HWND volatile ventana;
+};
+
+// Kept for the life of the process.
+Anuncio* anuncio = nullptr;
+
+Anuncio* verAnuncio(HANDLE memoria) {
+    return static_cast<Anuncio*>(MapViewOfFile(memoria, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(Anuncio)));
+}
+
+LONG64 partidaDe(DWORD proceso, bool saliendo) {
+    return (static_cast<LONG64>(proceso) << 1) | (saliendo ? 1 : 0);
+}
+
+LONG64 leerPartida() {
+    return InterlockedCompareExchange64(&anuncio->partida, 0, 0);
+}
+
+bool vaSaliendo(LONG64 partida) {
+    return (partida & 1) != 0;
+}
+
+HWND leerVentana() {
+    return static_cast<HWND>(
+        InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&anuncio->ventana), nullptr, nullptr));
+}
+
+void ponerVentana(HWND ventana) {
+    InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&anuncio->ventana), ventana);
 }
 
 // Where the foreground is no window of the system's, the player is in one it does not know (a
@@ -70,30 +101,63 @@ bool traerAlFrente(HWND ventana) {
     }
     return mostrarDeNuevo(ventana);
 }
-}  // namespace
 
-Plataforma::Partida PartidaUnicaWindows::reservar() {
-    HANDLE memoria = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(HWND), NOMBRE);
-    const bool otra = GetLastError() == ERROR_ALREADY_EXISTS;
-    if (!memoria) {
-        return Plataforma::Partida::Libre;
-    }
-    anuncio = verAnuncio(memoria);
-    if (!otra) {
-        return Plataforma::Partida::Libre;
-    }
-    // A game that is still starting names no window yet: it takes the foreground itself when it shows one.
-    const HWND suya = anuncio ? static_cast<HWND>(InterlockedCompareExchangePointer(
-                                    reinterpret_cast<void* volatile*>(anuncio), nullptr, nullptr))
-                              : nullptr;
+// A game that is still starting names no window yet: it takes the foreground itself when it shows one.
+Plataforma::Partida traerLaQueJuega() {
+    const HWND suya = leerVentana();
     if (suya && IsWindow(suya) && !traerAlFrente(suya)) {
         return Plataforma::Partida::SinTraer;
     }
     return Plataforma::Partida::Traida;
 }
 
+// Once the game on its way out has ended, this launch plays in its place; of launches at the same
+// moment one alone, and the others bring that one.
+Plataforma::Partida relevar(LONG64 saliente) {
+    HANDLE proceso = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(saliente >> 1));
+    if (proceso) {
+        WaitForSingleObject(proceso, ESPERA_DE_LA_SALIDA_MS);
+        CloseHandle(proceso);
+    }
+    const LONG64 esta = partidaDe(GetCurrentProcessId(), false);
+    if (InterlockedCompareExchange64(&anuncio->partida, esta, saliente) != saliente) {
+        return Plataforma::Partida::Traida;
+    }
+    ponerVentana(nullptr);
+    return Plataforma::Partida::Libre;
+}
+}  // namespace
+
+Plataforma::Partida PartidaUnicaWindows::reservar() {
+    HANDLE memoria = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Anuncio), NOMBRE);
+    const bool otra = GetLastError() == ERROR_ALREADY_EXISTS;
+    if (!memoria || !(anuncio = verAnuncio(memoria))) {
+        return Plataforma::Partida::Libre;
+    }
+    if (!otra) {
+        InterlockedExchange64(&anuncio->partida, partidaDe(GetCurrentProcessId(), false));
+        return Plataforma::Partida::Libre;
+    }
+    // A game on its way out still has its window, which a launch would bring for nothing.
+    LONG64 partida = leerPartida();
+    if (!vaSaliendo(partida)) {
+        const Plataforma::Partida traida = traerLaQueJuega();
+        partida = leerPartida();
+        if (!vaSaliendo(partida)) {
+            return traida;
+        }
+    }
+    return relevar(partida);
+}
+
 void PartidaUnicaWindows::anunciarVentana(HWND ventana) {
     if (anuncio) {
-        InterlockedExchangePointer(reinterpret_cast<void* volatile*>(anuncio), ventana);
+        ponerVentana(ventana);
+    }
+}
+
+void PartidaUnicaWindows::anunciarSalida() {
+    if (anuncio) {
+        InterlockedExchange64(&anuncio->partida, partidaDe(GetCurrentProcessId(), true));
     }
 }

@@ -21,6 +21,8 @@ public:
     static Plataforma::Partida reservar();
     // Once the graphics mode is set: the window that a later launch brings to the front.
     static void anunciarVentana(HWND ventana);
+    // As the game begins to end: a later launch waits for its end and plays.
+    static void anunciarSalida();
 };
 
 #endif

@@ -40,6 +40,7 @@ bool Plataforma::cajaSobreLaPantalla() {
 // one, so the process ends at once, and its windows, its sound and its input go with it; after the
 // library's DirectDraw full screen, whose mode the shutdown restores, the shutdown runs.
 void Plataforma::terminar(int estado) {
+    PartidaUnicaWindows::anunciarSalida();
     if (!gfx_driver || PantallaCompletaWindows::enUso()) {
         std::fflush(nullptr);
         ExitProcess(static_cast<UINT>(estado));

@@ -391,12 +391,28 @@ TEST_P(WindowsExit, TheProcessEndsAtOnceAfterTheKeyThatEndsIt) {
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsExit, testing::ValuesIn(ENDINGS),
                          [](const testing::TestParamInfo<Ending>& e) { return std::string(e.param.name); });
 
+// The full screen the game ends from: its own, or the library's DirectDraw one, named by the
+// configuration, whose shutdown restores the display mode and takes its time under Wine.
+struct FullScreen {
+    const char* name;
+    const char* configuration;
+};
+
+const FullScreen FULL_SCREENS[] = {{"TheGamesOwn", ""}, {"TheLibrarys", "[graphics]\ngfx_card = DXAC\n"}};
+
+std::ostream& operator<<(std::ostream& out, const FullScreen& f) {
+    return out << f.name;
+}
+
+class WindowsLaunchAfterEscape : public testing::TestWithParam<FullScreen> {};
+
 // A launch as soon as the player has pressed Escape, where a game on its way out would take it for
 // one that plays: it plays.
-TEST(WindowsExit, ALaunchJustAfterEscapePlays) {
+TEST_P(WindowsLaunchAfterEscape, PlaysWhileTheGameBeforeEnds) {
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     XServer server;
     WineRun game(server);
+    game.configure(GetParam().configuration);
     game.start();
     ASSERT_TRUE(reachesThePrompt(game, server, intro)) << "no prompt; " << game.standardOutput();
     server.tapKey("Escape");
@@ -408,5 +424,8 @@ TEST(WindowsExit, ALaunchJustAfterEscapePlays) {
     server.tapKey("Escape");
     again.stop(1s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Wine, WindowsLaunchAfterEscape, testing::ValuesIn(FULL_SCREENS),
+                         [](const testing::TestParamInfo<FullScreen>& f) { return std::string(f.param.name); });
 
 }  // namespace
