@@ -28,6 +28,10 @@ struct WineCase {
 
 const WineCase CASES[] = {{"Plain", false, 96}, {"Openbox", true, 96}, {"Openbox144Dpi", true, 144}};
 
+std::ostream& operator<<(std::ostream& out, const WineCase& c) {
+    return out << c.name;
+}
+
 constexpr int WIDTH = 1920, HEIGHT = 1080;
 
 // The game under Wine on its own server, under Openbox where the case has it, at the case's dpi; started.
