@@ -54,6 +54,12 @@ bool hayVentanaAlFrente() {
     return frente && frente != GetDesktopWindow();
 }
 
+// The game's window or a box of its own, such as a failure's: the foreground given to the window
+// would take the keyboard from the box it is waiting on.
+bool esDelJuego(HWND frente, HWND ventana) {
+    return frente && GetAncestor(frente, GA_ROOTOWNER) == ventana;
+}
+
 // Whether |ventana| comes to have the foreground within the watch. The foreground handed to another
 // process's window is no one's for a moment, while that window takes it.
 bool llegaAlFrente(HWND ventana) {
@@ -89,7 +95,7 @@ bool traerAlFrente(HWND ventana) {
     DWORD proceso = 0;
     GetWindowThreadProcessId(ventana, &proceso);
     AllowSetForegroundWindow(proceso);
-    if (GetForegroundWindow() == ventana) {
+    if (esDelJuego(GetForegroundWindow(), ventana)) {
         return true;
     }
     if (!IsIconic(ventana) && hayVentanaAlFrente()) {

@@ -240,6 +240,37 @@ TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
 INSTANTIATE_TEST_SUITE_P(Openbox, WindowsSecondLaunch, testing::ValuesIn(STANDINGS),
                          [](const testing::TestParamInfo<Standing>& s) { return std::string(s.param.name); });
 
+// With the failure's box in front, the box is the game's front: a launch leaves both as they are.
+TEST(WindowsSecondLaunch, LeavesTheFailuresBoxInFrontAsItIs) {
+    XServer server;
+    WindowManager windowManager(server, {"openbox"});
+    WineRun game(server);
+    std::filesystem::remove(game.gamePath("velmorandia.dat"));
+    game.start();
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); }, 60s) &&
+                !boxes.empty())
+        << "no message box; " << game.standardOutput();
+    const unsigned long box = std::stoul(boxes.front());
+    ASSERT_TRUE(wine_desktop::becomesActive(server, box)) << "the box never had the keyboard";
+    const std::vector<std::string> shown = shownWindows(server);
+    UnmapWatch gameWindow(server, std::stoul(shown.front()));
+    UnmapWatch boxWindow(server, box);
+
+    Process again(game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
+                  game.prefix().path("again.out"), game.prefix().path("again.err"));
+    const ExitStatus launched = again.wait(30s);
+    EXPECT_TRUE(launched.exited && launched.code == 0) << describe(launched);
+    EXPECT_NE(std::string::npos, readFile(game.prefix().path("again.out")).find(second_launch_lines::BROUGHT))
+        << readFile(game.prefix().path("again.out"));
+    EXPECT_EQ(0, gameWindow.unmaps() + boxWindow.unmaps()) << "minimised on the way";
+    EXPECT_TRUE(wine_desktop::becomesActive(server, box)) << "the box lost the keyboard";
+
+    server.tapKey("Return");
+    const ExitStatus status = game.wait(30s);
+    EXPECT_TRUE(status.exited && status.code == 255) << describe(status);
+}
+
 // A window property as 32-bit items.
 std::vector<unsigned long> cardinals(const XServer& server, unsigned long window, const char* name) {
     auto* x = static_cast<Display*>(server.connection());
