@@ -93,6 +93,16 @@ bool llegaAlFrente(Window ventana) {
     }
     return true;
 }
+
+// Names the window a later launch brings to the front, None for none.
+void anunciar(Window ventana) {
+    if (!pantalla) {
+        return;
+    }
+    XChangeProperty(pantalla, propia, anuncio, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&ventana), 1);
+    XFlush(pantalla);
+}
 }  // namespace
 
 Plataforma::Partida PartidaUnicaX11::reservar() {
@@ -131,11 +141,9 @@ Plataforma::Partida PartidaUnicaX11::reservar() {
 }
 
 void PartidaUnicaX11::anunciarVentana() {
-    if (!pantalla) {
-        return;
-    }
-    const Window ventana = ventanaVisible();
-    XChangeProperty(pantalla, propia, anuncio, XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&ventana), 1);
-    XFlush(pantalla);
+    anunciar(ventanaVisible());
+}
+
+void PartidaUnicaX11::retirarVentana() {
+    anunciar(None);
 }

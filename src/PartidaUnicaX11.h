@@ -21,6 +21,8 @@ public:
     // Once the graphics mode is set: names the window that a later launch
     // brings to the front.
     static void anunciarVentana();
+    // Before a failure's box: no window to bring over it.
+    static void retirarVentana();
 };
 
 #endif

@@ -22,8 +22,9 @@ public:
     static void prepararSonido();
     // Once the graphics mode is set: the window that a later launch brings to the front.
     static void anunciarVentana();
-    // Whether a message box shows over the graphics mode set, with no text mode set first.
-    static bool cajaSobreLaPantalla();
+    // Before a failure's message box, with a graphics mode set: the screen made ready for the box,
+    // and nothing that a later launch brings over it.
+    static void prepararCaja();
     // At the end, with the program's status: the library's shutdown, as far as the process needs it.
     static void terminar(int estado);
 };

@@ -28,10 +28,13 @@ void Plataforma::anunciarVentana() {
     PartidaUnicaWindows::anunciarVentana(win_get_window());
 }
 
-// The box is a dialog of the game's own full-screen window, over it. Text mode would move the
-// window back off the screen first, which Wine holds 2 s where no window manager runs.
-bool Plataforma::cajaSobreLaPantalla() {
-    return PantallaCompletaWindows::enUso();
+// The box is a dialog of the game's window, over it and brought with it. On the game's own full
+// screen no text mode is set first: it would move the window back off the screen, which Wine holds
+// 2 s where no window manager runs.
+void Plataforma::prepararCaja() {
+    if (!PantallaCompletaWindows::enUso()) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    }
 }
 
 // The library's shutdown moves its window back off the screen and then hides it, which Wine holds

@@ -35,9 +35,11 @@ void Plataforma::anunciarVentana() {
     PartidaUnicaX11::anunciarVentana();
 }
 
-// The box is another program's window, which the full screen would cover.
-bool Plataforma::cajaSobreLaPantalla() {
-    return false;
+// The box is another program's window, which the full screen would cover; the game's window,
+// left empty, is no more the one to bring.
+void Plataforma::prepararCaja() {
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    PartidaUnicaX11::retirarVentana();
 }
 
 void Plataforma::terminar(int /*estado*/) {

@@ -45,9 +45,7 @@ void mostrarFallo(Excepcion& excepcion) {
     if (!gfx_driver) {
         return;
     }
-    if (!Plataforma::cajaSobreLaPantalla()) {
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-    }
+    Plataforma::prepararCaja();
     allegro_message("%s", excepcion.toString().c_str());
 }
 }  // namespace

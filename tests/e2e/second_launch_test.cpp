@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop_windows.h"
 #include "escape_end.h"
 #include "game_run.h"
 #include "intro_phases.h"
@@ -30,6 +31,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
+namespace windows = desktop_windows;
 using second_launch_lines::BROUGHT;
 using second_launch_lines::NOT_BROUGHT;
 
@@ -221,6 +223,36 @@ TEST(SecondLaunch, BringsThePlayingGameToTheFront) {
     EXPECT_TRUE(first.process().running());
     server.tapKey("Escape");
     expectEndedByEscape(first, "Escape did not end the game brought to the front");
+}
+
+// A game that failed shows its box over its emptied window: under Openbox a launch meanwhile
+// brings nothing over the box, which keeps the keyboard.
+TEST(SecondLaunch, LeavesTheFailuresBoxInFront) {
+    XServer server;
+    WindowManager openbox(server, {"openbox"});
+    Desktop desktop(server);
+    GameRun::Options options;
+    options.prepare = [](const std::string& directory) {
+        std::filesystem::resize_file(directory + "/velmorandia.dat", 100);
+    };
+    GameRun first(server, options);
+    unsigned long box = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::string found = server.findWindows("^xmessage$");
+            if (!found.empty()) box = std::stoul(found);
+            return box != 0 || !first.process().running();
+        },
+        INTRO_TIMEOUT))
+        << "no box; " << first.standardOutput();
+    ASSERT_TRUE(waitFor([&] { return windows::top(server) == box && windows::active(server) == box; }, 5s))
+        << "the box is not in front with the keyboard";
+
+    launchAgain(server, desktop);
+    std::this_thread::sleep_for(500ms);  // what the window manager was asked for, carried out
+    EXPECT_EQ(box, windows::top(server)) << "a window was brought over the box";
+    EXPECT_EQ(box, windows::active(server));
+    EXPECT_TRUE(first.process().running()) << "the box went";
 }
 
 // Whether |pid| holds a socket: a launch's first is its connection to the X server.
