@@ -437,8 +437,8 @@ std::ostream& operator<<(std::ostream& out, const FullScreen& f) {
 
 class WindowsLaunchAfterEscape : public testing::TestWithParam<FullScreen> {};
 
-// A launch as soon as the player has pressed Escape, where a game on its way out would take it for
-// one that plays: it plays.
+// Two launches as soon as the player has pressed Escape, where a game on its way out would take
+// them for one that plays: one of them plays, the other brings it.
 TEST_P(WindowsLaunchAfterEscape, PlaysWhileTheGameBeforeEnds) {
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     XServer server;
@@ -447,13 +447,29 @@ TEST_P(WindowsLaunchAfterEscape, PlaysWhileTheGameBeforeEnds) {
     game.start();
     ASSERT_TRUE(reachesThePrompt(game, server, intro)) << "no prompt; " << game.standardOutput();
     server.tapKey("Escape");
-    Process again(game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
-                  game.prefix().path("again.out"), game.prefix().path("again.err"));
-    ASSERT_TRUE(waitFor([&] { return !again.running() || firstLogo(server.screenshot(), intro); }, 60s) &&
-                again.running())
-        << "the launch did not play: " << readFile(game.prefix().path("again.out"));
+    std::vector<std::unique_ptr<Process>> launches;
+    for (const char* name : {"again", "also"}) {
+        launches.push_back(std::make_unique<Process>(
+            game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
+            game.prefix().path(std::string(name) + ".out"), game.prefix().path(std::string(name) + ".err")));
+    }
+    ASSERT_TRUE(waitFor(
+        [&] { return !(launches[0]->running() || launches[1]->running()) || firstLogo(server.screenshot(), intro); },
+        60s))
+        << "no launch played: " << readFile(game.prefix().path("again.out"))
+        << readFile(game.prefix().path("also.out"));
+    // The one that does not play ends at once, having brought the one that does.
+    ASSERT_TRUE(waitFor([&] { return !launches[0]->running() || !launches[1]->running(); }, 10s))
+        << "both launches play";
+    const size_t ended = launches[0]->running() ? 1 : 0;
+    const ExitStatus status = launches[ended]->wait(0s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+    const std::string line = readFile(game.prefix().path(ended == 0 ? "again.out" : "also.out"));
+    EXPECT_NE(std::string::npos, line.find(second_launch_lines::BROUGHT)) << line;
+    EXPECT_TRUE(launches[1 - ended]->running()) << "neither plays";
+    EXPECT_EQ(1u, shownWindows(server).size()) << "not one game";
     server.tapKey("Escape");
-    again.stop(1s);
+    launches[1 - ended]->stop(1s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsLaunchAfterEscape, testing::ValuesIn(FULL_SCREENS),
