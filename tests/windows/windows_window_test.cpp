@@ -75,6 +75,15 @@ std::vector<std::string> shownWindows(const XServer& server) {
     return lines(server.findWindows("velmorandia.exe"));
 }
 
+// The box of |game| started without its datafile; empty when none comes.
+std::string boxOfAFailure(WineRun& game) {
+    std::filesystem::remove(game.gamePath("velmorandia.dat"));
+    game.start();
+    std::vector<std::string> boxes;
+    waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); }, 60s);
+    return boxes.empty() ? "" : boxes.front();
+}
+
 // A moment of the intro: |later| after the picture that |shows| first finds on screen.
 struct Moment {
     const char* name;
@@ -245,13 +254,9 @@ TEST(WindowsSecondLaunch, LeavesTheFailuresBoxInFrontAsItIs) {
     XServer server;
     WindowManager windowManager(server, {"openbox"});
     WineRun game(server);
-    std::filesystem::remove(game.gamePath("velmorandia.dat"));
-    game.start();
-    std::vector<std::string> boxes;
-    ASSERT_TRUE(waitFor([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); }, 60s) &&
-                !boxes.empty())
-        << "no message box; " << game.standardOutput();
-    const unsigned long box = std::stoul(boxes.front());
+    const std::string failure = boxOfAFailure(game);
+    ASSERT_FALSE(failure.empty()) << "no message box; " << game.standardOutput();
+    const unsigned long box = std::stoul(failure);
     ASSERT_TRUE(wine_desktop::becomesActive(server, box)) << "the box never had the keyboard";
     const std::vector<std::string> shown = shownWindows(server);
     UnmapWatch gameWindow(server, std::stoul(shown.front()));
@@ -343,13 +348,9 @@ TEST(WindowsWindows, EveryWindowOfTheGameIsNamedVelmorandiaWithTheEmblem) {
         EXPECT_TRUE(game.wait(30s).exited);
     }
     WineRun failing(server);
-    std::filesystem::remove(failing.gamePath("velmorandia.dat"));
-    failing.start();
-    std::vector<std::string> boxes;
-    ASSERT_TRUE(waitFor([&] { return !(boxes = failing.dialogs()).empty() || !failing.process().running(); }, 60s) &&
-                !boxes.empty())
-        << "no message box; " << failing.standardOutput();
-    expectNamedWithTheEmblem(server, boxes.front(), "the failure's box");
+    const std::string box = boxOfAFailure(failing);
+    ASSERT_FALSE(box.empty()) << "no message box; " << failing.standardOutput();
+    expectNamedWithTheEmblem(server, box, "the failure's box");
 }
 
 // What Explorer's views show of the executable: the emblem up to 256 pixels.
