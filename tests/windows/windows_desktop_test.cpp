@@ -65,12 +65,6 @@ struct Desktop {
         return waitFor([&] { return windows::top(server) == which; }, 10s);
     }
 
-    // Another launch in the same Wine session, as a second double-click makes one.
-    std::unique_ptr<Process> launch(const std::string& name) const {
-        return std::make_unique<Process>(game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
-                                         game.prefix().path(name + ".out"), game.prefix().path(name + ".err"));
-    }
-
     void altTab() const { server.holdWith("alt", "Tab"); }
     bool minimiseAsked(Process& launch) const;
 
@@ -145,7 +139,7 @@ struct Desktop {
     // a loaded one does: it is stopped from the launch until a moment after the minimise is asked.
     void launchAgain(bool busyWindowManager = false) {
         if (busyWindowManager) windowManager.signal(SIGSTOP);
-        const auto again = launch("again");
+        const auto again = game.launchAgain("again");
         if (busyWindowManager) {
             const bool asked = minimiseAsked(*again);
             std::this_thread::sleep_for(BUSY_FOR);
@@ -154,8 +148,8 @@ struct Desktop {
         }
         const ExitStatus status = again->wait(30s);
         EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
-        EXPECT_NE(std::string::npos, readFile(game.prefix().path("again.out")).find(second_launch_lines::BROUGHT))
-            << readFile(game.prefix().path("again.out"));
+        EXPECT_NE(std::string::npos, game.launchOutput("again").find(second_launch_lines::BROUGHT))
+            << game.launchOutput("again");
         EXPECT_TRUE(active(window)) << "the game was not brought to the front: active "
                                     << windows::hex(windows::active(server));
         EXPECT_TRUE(onTop(window)) << "the game stays under the xterm";
@@ -449,19 +443,14 @@ TEST(WindowsManifest, DeclaresPerMonitorDpiAwarenessAndEveryWindowsFromVistaTo11
 TEST(WindowsOneGame, TwoLaunchesAtOnceGiveOneGame) {
     Session session;
     Desktop d(session);
+    const std::vector<std::string> names = {"first", "second"};
     std::vector<std::unique_ptr<Process>> launches;
-    for (const char* name : {"first", "second"}) launches.push_back(d.launch(name));
+    for (const std::string& name : names) launches.push_back(d.game.launchAgain(name));
 
-    ASSERT_TRUE(waitFor([&] { return !launches[0]->running() || !launches[1]->running(); }, 60s))
-        << "both launches play";
-    const size_t ended = launches[0]->running() ? 1 : 0;
-    const ExitStatus status = launches[ended]->wait(0s);
-    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
-    const std::string out = readFile(d.game.prefix().path(std::string(ended ? "second" : "first") + ".out"));
-    EXPECT_NE(std::string::npos, out.find(second_launch_lines::BROUGHT)) << out;
-
-    Process& playing = *launches[1 - ended];
-    const std::string name = ended ? "first" : "second";
+    const int plays = theOneThatPlays(d.game, launches, names, 60s);
+    ASSERT_NE(-1, plays);
+    Process& playing = *launches[plays];
+    const std::string& name = names[plays];
     ASSERT_TRUE(waitToSee(d.server, {playing, d.game.prefix().path(name + ".out"), d.game.prefix().path(name + ".err")},
                           d.fit.promptMark(d.intro), INTRO_TIMEOUT))
         << "the other launch does not play to the prompt";

@@ -208,9 +208,7 @@ TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
 
     UnmapWatch watch(server, window);
     ScreenRecording recording(server, 16ms);
-    Process again(game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
-                  game.prefix().path("again.out"), game.prefix().path("again.err"));
-    const ExitStatus launched = again.wait(30s);
+    const ExitStatus launched = game.launchAgain("again")->wait(30s);
     // Wine 8 asks the window manager for no activation: over a Windows program the keyboard follows
     // Wine's foreground while Openbox may keep the other window active, and the Escape at the end
     // shows that it went to the game.
@@ -219,8 +217,8 @@ TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
     recording.stop();
 
     EXPECT_TRUE(launched.exited && launched.code == 0) << describe(launched);
-    EXPECT_NE(std::string::npos, readFile(game.prefix().path("again.out")).find(second_launch_lines::BROUGHT))
-        << readFile(game.prefix().path("again.out"));
+    EXPECT_NE(std::string::npos, game.launchOutput("again").find(second_launch_lines::BROUGHT))
+        << game.launchOutput("again");
     EXPECT_TRUE(brought) << "the game was not brought to the front";
     // Each frame is what was on screen before or what the game ends with in front; under the
     // xterm, only from the first frame of the end on.
@@ -262,12 +260,10 @@ TEST(WindowsSecondLaunch, LeavesTheFailuresBoxInFrontAsItIs) {
     UnmapWatch gameWindow(server, std::stoul(shown.front()));
     UnmapWatch boxWindow(server, box);
 
-    Process again(game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
-                  game.prefix().path("again.out"), game.prefix().path("again.err"));
-    const ExitStatus launched = again.wait(30s);
+    const ExitStatus launched = game.launchAgain("again")->wait(30s);
     EXPECT_TRUE(launched.exited && launched.code == 0) << describe(launched);
-    EXPECT_NE(std::string::npos, readFile(game.prefix().path("again.out")).find(second_launch_lines::BROUGHT))
-        << readFile(game.prefix().path("again.out"));
+    EXPECT_NE(std::string::npos, game.launchOutput("again").find(second_launch_lines::BROUGHT))
+        << game.launchOutput("again");
     EXPECT_EQ(0, gameWindow.unmaps() + boxWindow.unmaps()) << "minimised on the way";
     EXPECT_TRUE(wine_desktop::becomesActive(server, box)) << "the box lost the keyboard";
 
@@ -448,29 +444,19 @@ TEST_P(WindowsLaunchAfterEscape, PlaysWhileTheGameBeforeEnds) {
     game.start();
     ASSERT_TRUE(reachesThePrompt(game, server, intro)) << "no prompt; " << game.standardOutput();
     server.tapKey("Escape");
+    const std::vector<std::string> names = {"again", "also"};
     std::vector<std::unique_ptr<Process>> launches;
-    for (const char* name : {"again", "also"}) {
-        launches.push_back(std::make_unique<Process>(
-            game.prefix().path("start"), game.gamePath(""), game.prefix().environment(),
-            game.prefix().path(std::string(name) + ".out"), game.prefix().path(std::string(name) + ".err")));
-    }
+    for (const std::string& name : names) launches.push_back(game.launchAgain(name));
     ASSERT_TRUE(waitFor(
         [&] { return !(launches[0]->running() || launches[1]->running()) || firstLogo(server.screenshot(), intro); },
         60s))
-        << "no launch played: " << readFile(game.prefix().path("again.out"))
-        << readFile(game.prefix().path("also.out"));
-    // The one that does not play ends at once, having brought the one that does.
-    ASSERT_TRUE(waitFor([&] { return !launches[0]->running() || !launches[1]->running(); }, 10s))
-        << "both launches play";
-    const size_t ended = launches[0]->running() ? 1 : 0;
-    const ExitStatus status = launches[ended]->wait(0s);
-    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
-    const std::string line = readFile(game.prefix().path(ended == 0 ? "again.out" : "also.out"));
-    EXPECT_NE(std::string::npos, line.find(second_launch_lines::BROUGHT)) << line;
-    EXPECT_TRUE(launches[1 - ended]->running()) << "neither plays";
+        << "no launch played: " << game.launchOutput("again") << game.launchOutput("also");
+    const int plays = theOneThatPlays(game, launches, names, 10s);
+    ASSERT_NE(-1, plays);
+    EXPECT_TRUE(launches[plays]->running()) << "neither plays";
     EXPECT_EQ(1u, shownWindows(server).size()) << "not one game";
     server.tapKey("Escape");
-    launches[1 - ended]->stop(1s);
+    launches[plays]->stop(1s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsLaunchAfterEscape, testing::ValuesIn(FULL_SCREENS),

@@ -23,6 +23,11 @@ public:
     // Lines of an allegro.cfg put beside the executable, where the library reads it.
     void configure(const std::string& allegroConfig) const;
     void start();
+    // Another launch in the same Wine session, as a second double-click makes one; it writes to
+    // |name|.out and |name|.err beside the prefix.
+    std::unique_ptr<Process> launchAgain(const std::string& name) const;
+    // What that launch wrote on standard output.
+    std::string launchOutput(const std::string& name) const;
     Process& process() { return *process_; }
     ExitStatus wait(std::chrono::seconds timeout);
     std::string standardOutput() const;
@@ -46,5 +51,11 @@ private:
     std::unique_ptr<Process> process_;
     WinePrefix prefix_;
 };
+
+// Of two launches made together, |names| those of their outputs, the one that plays, once the other
+// has ended with 0 and the line that it brought the game; -1, the failure recorded, where both go
+// on past |timeout|.
+int theOneThatPlays(const WineRun& game, const std::vector<std::unique_ptr<Process>>& launches,
+                    const std::vector<std::string>& names, std::chrono::seconds timeout);
 
 #endif
