@@ -380,7 +380,19 @@ struct CompositorCase {
     WaylandCompositor::Kind kind;
 };
 
+std::ostream& operator<<(std::ostream& out, const CompositorCase& c) {
+    return out << c.name;
+}
+
 class AltEnterUnderCompositor : public testing::TestWithParam<CompositorCase> {};
+
+// |screen| with the output's top left corner black, where a loaded nested Mutter may go on drawing
+// its own arrow until the first switch, whatever the pointer does: not the game's picture.
+Image withoutTheCompositorsArrow(Image screen) {
+    for (int y = 0; y < 20; y++)
+        for (int x = 0; x < 16; x++) screen.set(x, y, Rgb{0, 0, 0});
+    return screen;
+}
 
 TEST_P(AltEnterUnderCompositor, AtThePromptIntoAWindowAndBack) {
     XServer host(WIDTH, HEIGHT);
@@ -409,7 +421,8 @@ TEST_P(AltEnterUnderCompositor, AtThePromptIntoAWindowAndBack) {
     EXPECT_TRUE(waitToSee(host, game, fit.promptMark(intro), 10s)) << "not back to the whole output";
     const Image after = host.screenshot();
     after.savePpm(game.path("back.ppm"));
-    EXPECT_TRUE(after.contains(before, 0, 0)) << "the whole output is not back as it was: " << game.path("back.ppm");
+    EXPECT_TRUE(withoutTheCompositorsArrow(after).contains(withoutTheCompositorsArrow(before), 0, 0))
+        << "the whole output is not back as it was: " << game.path("back.ppm");
     host.holdKey("Escape", 100);
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
