@@ -297,7 +297,7 @@ TEST_P(AltEnter, InTheWindowAltTabASecondLaunchAndTheClose) {
     windows::close(server(), window);
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the close did not end the game at once";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, AT_ONCE) << "the close did not end the game at once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, AltEnter, testing::ValuesIn(DESKTOPS),
@@ -389,8 +389,7 @@ class AltEnterUnderCompositor : public testing::TestWithParam<CompositorCase> {}
 // |screen| with the output's top left corner black, where a loaded nested Mutter may go on drawing
 // its own arrow until the first switch, whatever the pointer does: not the game's picture.
 Image withoutTheCompositorsArrow(Image screen) {
-    for (int y = 0; y < 20; y++)
-        for (int x = 0; x < 16; x++) screen.set(x, y, Rgb{0, 0, 0});
+    screen.fill(Area{0, 0, 16, 20}, Rgb{0, 0, 0});
     return screen;
 }
 

@@ -236,9 +236,6 @@ TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameFromAnotherWorkspace) {
     EXPECT_EQ(SIGTERM, game.wait(10s).signal);
 }
 
-// A close ends the wait that the game is in: the intro's longest are of two seconds.
-const std::chrono::steady_clock::duration CLOSE_BOUND = 1s;
-
 // The desktop's close, at any moment of the game: the window manager asks the game's window
 // to close (WM_DELETE_WINDOW), and the game ends as after Escape, at once.
 TEST_P(UnderWindowManager, TheDesktopsCloseEndsTheGameAsEscapeDoes) {
@@ -275,13 +272,13 @@ TEST_P(UnderWindowManager, TheDesktopsCloseEndsTheGameAsEscapeDoes) {
             windows::close(server(), window);
         }
         const ExitStatus status = game.wait(10s);
-        const auto took = std::chrono::steady_clock::now() - asked;
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
         EXPECT_TRUE(status.exited) << describe(status) << "; " << game.standardOutput();
         EXPECT_EQ(0, status.code) << game.standardOutput();
         EXPECT_EQ("", game.standardOutput());
-        EXPECT_LT(took, CLOSE_BOUND) << "the game ended "
-                                     << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
-                                     << " ms after the close, not at once";
+        EXPECT_LE(took.count(), AT_ONCE.count())
+            << "the game ended " << took.count() << " ms after the close, not at once";
     }
 }
 

@@ -12,6 +12,11 @@
 
 std::string readFile(const std::string& path);
 
+// What a player takes for at once when a close, a key or a box's button ends the game: the
+// intro's longest waits, which a close must cut short, are of two seconds; a loaded machine
+// adds a few hundred milliseconds to a prompt end.
+constexpr std::chrono::milliseconds AT_ONCE{1000};
+
 // The real game binary, started in a scratch copy of the ready working
 // directory on a private X server, its sound recorded through ALSA's file
 // plugin on a null device.

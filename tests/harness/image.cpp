@@ -1,5 +1,6 @@
 #include "image.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -22,6 +23,12 @@ Rgb Image::at(int x, int y) const {
 
 void Image::set(int x, int y, Rgb colour) {
     pixels_[index(x, y)] = colour;
+}
+
+void Image::fill(const Area& area, Rgb colour) {
+    for (int y = std::max(area.y, area_.y); y < std::min(area.y + area.h, area_.y + area_.h); y++)
+        for (int x = std::max(area.x, area_.x); x < std::min(area.x + area.w, area_.x + area_.w); x++)
+            set(x, y, colour);
 }
 
 bool Image::contains(const Image& part, int x, int y) const {

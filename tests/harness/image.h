@@ -31,6 +31,8 @@ public:
     int height() const { return area_.h; }
     Rgb at(int x, int y) const;
     void set(int x, int y, Rgb colour);
+    // Paints the part of |area| that the image holds.
+    void fill(const Area& area, Rgb colour);
 
     // True when every pixel of the rectangle satisfies |test|.
     template <typename Test>

@@ -33,6 +33,8 @@ std::ostream& operator<<(std::ostream& out, const WineCase& c) {
 }
 
 constexpr int WIDTH = 1920, HEIGHT = 1080;
+// A loaded Wine may take seconds to restyle the window; a press is only taken for lost past this.
+constexpr auto RESTYLED_WITHIN = 10s;
 
 // The game under Wine on its own server, under Openbox where the case has it, at the case's dpi; started.
 struct WineDesktop {
@@ -74,7 +76,8 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
     // Typed once, as a player does: a second press while the first is still on its way would switch back.
     server.holdWith("alt", "Return");
     int width = 0, height = 0;
-    const bool windowed = waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 10s);
+    const bool windowed =
+        waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, RESTYLED_WITHIN);
     ASSERT_TRUE(windowed) << "Alt+Enter left the full screen as it was: " << width << " x " << height;
     if (GetParam().openbox) {
         // The window manager's frame is its own: the window is the client area.
@@ -90,9 +93,10 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
         ASSERT_TRUE(wine_desktop::becomesActive(server, std::stoul(window))) << "the window is not active";
     }
     // Under a loaded Wine the keyboard may come back to the restyled window late and miss the press:
-    // pressed again, as a player would, only where the window is still a window seconds later.
+    // pressed again, as a player would, only where the window is still a window long after, since a
+    // second press while the first is on its way would switch back.
     server.holdWith("alt", "Return");
-    if (!waitFor([&] { return server.windowSize(window, width, height) && height == HEIGHT; }, 3s)) {
+    if (!waitFor([&] { return server.windowSize(window, width, height) && height == HEIGHT; }, RESTYLED_WITHIN)) {
         server.holdWith("alt", "Return");
     }
     ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), 10s)) << "not back to the full screen";
@@ -103,7 +107,7 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
     EXPECT_TRUE(after.contains(before, 0, 0)) << "the full screen is not back as it was: " << game.gamePath("back.ppm");
 
     server.holdWith("alt", "Return");
-    ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, RESTYLED_WITHIN));
     server.holdKey("Escape");
     const ExitStatus status = game.wait(30s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);

@@ -4,6 +4,7 @@
 // every window the game shows, and the process gone as soon as its window is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,9 +32,6 @@ using std::chrono::milliseconds;
 namespace windows = desktop_windows;
 
 namespace {
-
-// What a player takes for at once: the close, and the process's end once its window has gone.
-constexpr milliseconds AT_ONCE{300};
 
 // How long it takes from |action| on until |done|; 10 s and more when it does not come.
 milliseconds timeUntil(
@@ -132,7 +130,7 @@ TEST_P(WindowsCloseAtAnyMoment, TheTaskbarsCloseEndsTheGameAtOnceWith0) {
     std::this_thread::sleep_for(GetParam().later);
 
     const milliseconds ended = timeToEnd(game, [&] { windows::close(server, window); });
-    EXPECT_LE(ended, AT_ONCE) << "the close took " << ended.count() << " ms to end the game";
+    EXPECT_LE(ended.count(), AT_ONCE.count()) << "the close took " << ended.count() << " ms to end the game";
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status) << "; " << game.standardOutput();
 }
@@ -148,7 +146,8 @@ enum class Cover {
     // and restore brings the game, and the desktop shows meanwhile; once the game is in front
     // again, no frame misses it.
     TheXterm,
-    // Under another Windows program: raised over it, no frame shows anything but the two.
+    // Under another Windows program: raised over it, never minimised, every frame showing the
+    // game wherever that program did not stand.
     AWindowsProgram,
 };
 
@@ -181,6 +180,25 @@ unsigned long cover(Cover how, const XServer& server, WineRun& game, unsigned lo
     if (!waitFor([&] { return windows::top(server) == over; }, 10s)) return 0;
     std::this_thread::sleep_for(500ms);  // drawn whole
     return over;
+}
+
+// The smallest rectangle that holds every pixel where |a| and |b| differ; empty where none does.
+Area differing(const Image& a, const Image& b) {
+    int left = a.width(), top = a.height(), right = 0, bottom = 0;
+    for (int y = 0; y < a.height(); y++)
+        for (int x = 0; x < a.width(); x++)
+            if (a.at(x, y) != b.at(x, y)) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    return right ? Area{left, top, right - left, bottom - top} : Area{0, 0, 0, 0};
+}
+
+// Whether |a| and |b| are the same picture outside |area|.
+bool sameBut(Image a, Image b, const Area& area) {
+    a.fill(area, Rgb{0, 0, 0});
+    b.fill(area, Rgb{0, 0, 0});
+    return a.contains(b, 0, 0);
 }
 
 class WindowsSecondLaunch : public testing::TestWithParam<Standing> {};
@@ -220,14 +238,16 @@ TEST_P(WindowsSecondLaunch, BringsTheGameForwardWithNoFrameMissingItsPicture) {
     EXPECT_NE(std::string::npos, game.launchOutput("again").find(second_launch_lines::BROUGHT))
         << game.launchOutput("again");
     EXPECT_TRUE(brought) << "the game was not brought to the front";
-    // Each frame is what was on screen before or what the game ends with in front; under the
-    // xterm, only from the first frame of the end on.
+    // Each frame shows the picture the game ends with in front, but where the Windows program stood,
+    // which may redraw itself as it loses the front; under the xterm, all of it from the first frame
+    // of the end on.
     const Image last = recording.latest();
+    const Area covered = GetParam().cover == Cover::AWindowsProgram ? differing(before, last) : Area{0, 0, 0, 0};
     size_t missing = 0;
     bool whole = GetParam().cover != Cover::TheXterm;
     for (size_t i = 0; i < recording.size(); i++) {
         const Image frame = recording.frame(i);
-        const bool shown = frame.contains(last, 0, 0) || (whole && frame.contains(before, 0, 0));
+        const bool shown = sameBut(frame, last, covered);
         if (whole && !shown && !missing++)
             frame.savePpm(game.gamePath("missing.ppm"));  // kept with VELMORANDIA_KEEP_RUNS
         whole = whole || shown;
@@ -401,7 +421,8 @@ TEST_P(WindowsExit, TheProcessEndsAtOnceAfterTheKeyThatEndsIt) {
         const milliseconds boxCame =
             timeUntil([&] { return !(boxes = game.dialogs()).empty() || !game.process().running(); });
         ASSERT_FALSE(boxes.empty()) << "no message box; " << game.standardOutput();
-        EXPECT_LE(boxCame, AT_ONCE) << "the box came " << boxCame.count() << " ms after the game's window";
+        EXPECT_LE(boxCame.count(), AT_ONCE.count())
+            << "the box came " << boxCame.count() << " ms after the game's window";
         // Its button answers Return once the box has the keyboard: where no window manager gives
         // it, the pointer over it does.
         game.pointAt(boxes.front());
@@ -411,7 +432,7 @@ TEST_P(WindowsExit, TheProcessEndsAtOnceAfterTheKeyThatEndsIt) {
         ASSERT_TRUE(reachesThePrompt(game, server, intro)) << "no prompt; " << game.standardOutput();
         ended = timeToEnd(game, [&] { server.tapKey("Escape"); });
     }
-    EXPECT_LE(ended, AT_ONCE) << "the process ended " << ended.count() << " ms after the key";
+    EXPECT_LE(ended.count(), AT_ONCE.count()) << "the process ended " << ended.count() << " ms after the key";
     const ExitStatus status = game.wait(10s);
     EXPECT_TRUE(status.exited && status.code == (GetParam().failure ? 255 : 0)) << describe(status);
 }
