@@ -108,7 +108,8 @@ protected:
     // The game's window once it is mapped, and full on the screen.
     unsigned long fullScreenGame(GameRun& game) const {
         unsigned long window = 0;
-        waitFor([&] { return !game.process().running() || (window = windows::game(server())) != 0; }, 20s);
+        waitFor([&] { return !game.process().running() || (window = windows::game(server())) != 0; },
+                windows::WINDOW_TIMEOUT);
         if (window == 0 || !becomesFullScreen(window)) return 0;
         return window;
     }
@@ -188,7 +189,7 @@ TEST_P(AltEnter, DuringTheSlideTheIntroGoesOnInTheWindow) {
     const unsigned long window = fullScreenGame(game);
     ASSERT_NE(0u, window) << "no full-screen window; " << game.standardOutput();
     // The first logo alone stands two seconds; the slide follows.
-    ASSERT_TRUE(waitToSee(server(), game, PictureFit(WIDTH, HEIGHT).firstLogoMark(intro_), 20s));
+    ASSERT_TRUE(waitToSee(server(), game, PictureFit(WIDTH, HEIGHT).firstLogoMark(intro_), windows::WINDOW_TIMEOUT));
     std::this_thread::sleep_for(2100ms);
     altEnter();
     Place p;
@@ -269,7 +270,7 @@ TEST_P(AltEnter, AtThePromptTheWindowResizedAndBackAsNeverLeft) {
 TEST_P(AltEnter, InTheWindowAltTabASecondLaunchAndTheClose) {
     if (!managed() || GetParam().tiling) GTEST_SKIP() << "no Alt+Tab between floating windows here";
     const Terminal terminal(server());
-    ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, 20s));
+    ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, windows::WINDOW_TIMEOUT));
     const unsigned long other = windows::list(server(), "_NET_CLIENT_LIST").front();
     GameRun game(server());
     const unsigned long window = fullScreenGame(game);
@@ -337,7 +338,7 @@ TEST(AltEnterOnTwoMonitors, BackToTheFullScreenOnTheMonitorThatHoldsTheWindow) {
             return (window = windows::game(server)) != 0 && placeOf(server, window, p) && p.x == 0 && p.y == 0 &&
                    p.width == WIDTH && p.height == HEIGHT;
         },
-        20s))
+        windows::WINDOW_TIMEOUT))
         << "not full on the first monitor: " << p << "; " << game.standardOutput();
     server.holdWith("alt", "Return");
     ASSERT_TRUE(waitFor([&] { return placeOf(server, window, p) && p.width == FIRST_WIDTH; }, 10s)) << p;

@@ -78,7 +78,8 @@ protected:
             window = windows::game(xwayland());
             return window != 0 && xwayland().focusedWindow() == window;
         };
-        return waitFor([&] { return eitherEnded(game) || focused(); }, 20s) && focused() ? window : 0;
+        return waitFor([&] { return eitherEnded(game) || focused(); }, windows::WINDOW_TIMEOUT) && focused() ? window
+                                                                                                             : 0;
     }
 
     // Keys typed on the host reach the terminal: a command typed into it runs.
@@ -101,7 +102,7 @@ private:
 
 TEST_P(UnderCompositor, KeepsRunningWithTheGameAloneOnIt) {
     GameRun game(xwayland());
-    waitFor([&] { return eitherEnded(game) || windows::game(xwayland()) != 0; }, 20s);
+    waitFor([&] { return eitherEnded(game) || windows::game(xwayland()) != 0; }, windows::WINDOW_TIMEOUT);
     EXPECT_NE(0u, windows::game(xwayland())) << "no window of class Velmorandia is mapped";
     // The crash that this row guards against came within a second of the game's window.
     waitFor([&] { return eitherEnded(game); }, 3s);
@@ -123,7 +124,7 @@ TEST_P(UnderCompositor, TakesTheFocusFromATerminalFillsTheOutputAndEndsWithEscap
         window = windows::game(xwayland());
         return window != 0 && xwayland().focusedWindow() == window;
     };
-    waitFor([&] { return eitherEnded(game) || gameHasTheFocus(); }, 20s);
+    waitFor([&] { return eitherEnded(game) || gameHasTheFocus(); }, windows::WINDOW_TIMEOUT);
     EXPECT_TRUE(gameHasTheFocus()) << "focus " << windows::hex(xwayland().focusedWindow()) << ", game "
                                    << windows::hex(window);
     ASSERT_NE(0u, window) << "no window of class Velmorandia; " << game.standardOutput();

@@ -88,7 +88,7 @@ protected:
             return window != 0 && (std::find(clients.begin(), clients.end(), window) != clients.end() ||
                                    windows::active(server()) == window);
         };
-        waitFor([&] { return !game.process().running() || managed(); }, 20s);
+        waitFor([&] { return !game.process().running() || managed(); }, windows::WINDOW_TIMEOUT);
         return managed() ? window : 0;
     }
 
@@ -137,7 +137,7 @@ TEST_P(UnderWindowManager, MapsAManagedFullScreenWindowThatTakesTheFocus) {
 TEST_P(UnderWindowManager, AltTabGoesToAnotherWindowAndBackAndEscapeEndsTheGame) {
     if (!GetParam().altTab) GTEST_SKIP() << "no key of this window manager goes to another window";
     const Terminal terminal(server());
-    ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, 20s))
+    ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, windows::WINDOW_TIMEOUT))
         << "the xterm is not managed";
     const unsigned long other = windows::list(server(), "_NET_CLIENT_LIST").front();
     ASSERT_TRUE(becomesActive(other));
@@ -174,7 +174,7 @@ TEST_P(UnderWindowManager, AltTabGoesToAnotherWindowAndBackAndEscapeEndsTheGame)
 TEST_P(UnderWindowManager, ASecondLaunchBringsTheGameBackFromAnotherWindow) {
     if (!GetParam().altTab) GTEST_SKIP() << "no key of this window manager goes to another window";
     const Terminal terminal(server());
-    ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, 20s))
+    ASSERT_TRUE(waitFor([&] { return !windows::list(server(), "_NET_CLIENT_LIST").empty(); }, windows::WINDOW_TIMEOUT))
         << "the xterm is not managed";
     const unsigned long other = windows::list(server(), "_NET_CLIENT_LIST").front();
     GameRun game(server());

@@ -1,6 +1,7 @@
 #ifndef HARNESS_DESKTOP_WINDOWS_H
 #define HARNESS_DESKTOP_WINDOWS_H
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 // The windows of a server as a window manager or a compositor's X11 side shows them to
 // clients, read through the tests' own connection; 0 stands for none.
 namespace desktop_windows {
+
+// A window, the game's or a terminal's, is mapped and managed within a second or two; a loaded
+// machine, compiling beside the tests, takes many times that.
+constexpr std::chrono::seconds WINDOW_TIMEOUT{60};
 
 // The mapped window that carries the game's WM_CLASS, 0 when there is none.
 unsigned long game(const XServer& server);

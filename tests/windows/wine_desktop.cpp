@@ -17,7 +17,7 @@ std::vector<unsigned long> gameWindows(const XServer& server) {
 }
 
 unsigned long firstManaged(const XServer& server) {
-    waitFor([&] { return !windows::list(server, "_NET_CLIENT_LIST").empty(); }, 20s);
+    waitFor([&] { return !windows::list(server, "_NET_CLIENT_LIST").empty(); }, windows::WINDOW_TIMEOUT);
     const std::vector<unsigned long> clients = windows::list(server, "_NET_CLIENT_LIST");
     return clients.empty() ? 0 : clients.front();
 }
