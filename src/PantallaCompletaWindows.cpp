@@ -37,6 +37,10 @@ struct Modo : PantallaCompleta {
     BITMAPINFO formato{};
     // Alt+Enter, pressed since the presenter last looked (the keyboard's thread); in a window (the window's thread).
     std::atomic<bool> alternarPedido{false}, enVentana{false};
+    // After a switch to the full screen: until when, and how many more times, the window is put back
+    // over its monitor where the system moves it off (the window's thread).
+    DWORD recubrirHasta = 0;
+    int recubrimientos = 0;
 };
 
 WIN_GFX_DRIVER ventanaDelControlador;
@@ -136,11 +140,34 @@ int ponerEnVentana() {
     return 0;
 }
 
+// Under Wine a window manager that lags may answer the switch to the full screen late, with a place
+// the window had before, and Wine moves the window there. Put back over its monitor, for a moment
+// after the switch and a few times at most, so that a desktop that will not have it is not fought.
+constexpr DWORD RECUBRIR_DURANTE_MS = 2000;
+constexpr int VECES_QUE_SE_RECUBRE = 3;
+constexpr UINT RECUBRIR = WM_APP;
+
 // On the window's thread: full again, on the monitor that holds most of the window.
 int volverAPantallaCompleta() {
     modo->monitor = monitorDeLaVentana().rcMonitor;
     modo->enVentana = false;
+    modo->recubrirHasta = GetTickCount() + RECUBRIR_DURANTE_MS;
+    modo->recubrimientos = VECES_QUE_SE_RECUBRE;
     return cubrirMonitor();
+}
+
+// Full and shown, moved off its monitor in the moment after the switch.
+bool movidaTrasElCambio(HWND ventana) {
+    RECT lugar;
+    return !modo->enVentana && modo->recubrimientos > 0 &&
+           static_cast<LONG>(GetTickCount() - modo->recubrirHasta) < 0 && !IsIconic(ventana) &&
+           GetWindowRect(ventana, &lugar) && !EqualRect(&lugar, &modo->monitor);
+}
+
+void recubrir(HWND ventana) {
+    modo->recubrimientos--;
+    const RECT& m = modo->monitor;
+    SetWindowPos(ventana, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void alternar() {
@@ -158,9 +185,17 @@ bool seguirALaVentana() {
     return true;
 }
 
-// Alt+Enter makes a WM_SYSCHAR too, which the system's menu handling would answer with a beep.
-int antesDelSistema(HWND /*ventana*/, UINT mensaje, WPARAM tecla, LPARAM /*datos*/, int* resultado) {
+// Alt+Enter makes a WM_SYSCHAR too, which the system's menu handling would answer with a beep. A
+// move off the monitor after a switch is answered once the system is done with the move.
+int antesDelSistema(HWND ventana, UINT mensaje, WPARAM tecla, LPARAM /*datos*/, int* resultado) {
     if (mensaje == WM_SYSCHAR && tecla == VK_RETURN) {
+        *resultado = 0;
+        return 0;
+    }
+    if (mensaje == WM_WINDOWPOSCHANGED && movidaTrasElCambio(ventana)) {
+        PostMessage(ventana, RECUBRIR, 0, 0);
+    } else if (mensaje == RECUBRIR) {
+        if (movidaTrasElCambio(ventana)) recubrir(ventana);
         *resultado = 0;
         return 0;
     }
