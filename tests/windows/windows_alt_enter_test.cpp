@@ -16,6 +16,8 @@
 #include "wine_desktop.h"
 #include "wine_run.h"
 
+#include <X11/Xlib.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -130,6 +132,56 @@ TEST_P(WindowsAltEnter, DuringTheSlideTheIntroGoesOnInTheWindow) {
     EXPECT_TRUE(waitToSee(server, game, inWindow.promptMark(intro).in(std::stoul(window)), INTRO_TIMEOUT))
         << "the window does not come to the prompt fitted";
     server.screenshot(std::stoul(window)).savePpm(game.gamePath("window.ppm"));
+    server.holdKey("Escape");
+    const ExitStatus status = game.wait(30s);
+    EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
+}
+
+// What a window manager that lags behind tells the client last, as ICCCM's synthetic
+// ConfigureNotify does: the window at a place it had before.
+void answerLate(const XServer& server, unsigned long window, int x, int y, int width, int height) {
+    auto* display = static_cast<Display*>(server.connection());
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = event.xconfigure.window = window;
+    event.xconfigure.x = x;
+    event.xconfigure.y = y;
+    event.xconfigure.width = width;
+    event.xconfigure.height = height;
+    XSendEvent(display, window, False, StructureNotifyMask, &event);
+    XSync(display, False);
+}
+
+// Under Openbox, Alt+Enter back to the full screen, and then the window manager's late answer
+// with the window's place as it was: the full screen comes back as it was, and stays.
+TEST(WindowsAltEnterUnderALateWindowManager, BackToTheFullScreenThatStays) {
+    WineDesktop desktop(CASES[1]);
+    const XServer& server = desktop.server;
+    WineRun& game = desktop.game;
+    const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
+    const PictureFit fit(WIDTH, HEIGHT);
+    ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), INTRO_TIMEOUT)) << "no full-screen prompt";
+    std::this_thread::sleep_for(300ms);
+    const Image before = server.screenshot();
+    const std::string found = server.findWindows("velmorandia.exe");
+    const std::string window = found.substr(0, found.find('\n'));
+    ASSERT_FALSE(window.empty());
+    server.holdWith("alt", "Return");
+    int width = 0, height = 0;
+    ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, RESTYLED_WITHIN));
+    ASSERT_TRUE(wine_desktop::becomesActive(server, std::stoul(window))) << "the window is not active";
+    std::this_thread::sleep_for(1s);  // the window manager done with the switch
+    int x = 0, y = 0;
+    ASSERT_TRUE(server.windowGeometry(window, x, y, width, height));
+
+    server.holdWith("alt", "Return");
+    ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), RESTYLED_WITHIN)) << "not back to the full screen";
+    answerLate(server, std::stoul(window), x, y, width, height);
+    std::this_thread::sleep_for(1s);
+    const Image after = server.screenshot();
+    after.savePpm(game.gamePath("back.ppm"));
+    EXPECT_TRUE(after.contains(before, 0, 0)) << "the full screen did not stay: " << game.gamePath("back.ppm");
+
     server.holdKey("Escape");
     const ExitStatus status = game.wait(30s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
