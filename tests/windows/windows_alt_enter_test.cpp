@@ -177,7 +177,8 @@ TEST(WindowsAltEnterUnderALateWindowManager, BackToTheFullScreenThatStays) {
     server.holdWith("alt", "Return");
     ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), RESTYLED_WITHIN)) << "not back to the full screen";
     answerLate(server, std::stoul(window), x, y, width, height);
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(1s);  // taken in by Wine, which moves the window where it says
+    EXPECT_TRUE(waitToSee(server, game, fit.promptMark(intro), RESTYLED_WITHIN)) << "the full screen did not stay";
     const Image after = server.screenshot();
     after.savePpm(game.gamePath("back.ppm"));
     EXPECT_TRUE(after.contains(before, 0, 0)) << "the full screen did not stay: " << game.gamePath("back.ppm");
