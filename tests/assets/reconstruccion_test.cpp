@@ -1,6 +1,6 @@
 // The game's files are made by the build: a change to one of their sources remakes
-// that file, and only that one. Runs on a scratch copy of the tree, configured and
-// built as the developer's is.
+// that file, and only that one, and what two of them read is made once. Runs on a
+// scratch copy of the tree, configured and built as the developer's is.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,12 +44,27 @@ protected:
                   0)
             << "see " REGISTRO;
         ASSERT_TRUE(construir()) << "see " REGISTRO;
+        // A command that two targets list runs in each where they build side by side, one copy
+        // writing a picture while the other's reader reads it.
+        EXPECT_EQ(1, vecesDibujadas()) << "the pictures were drawn more than once in one build; see " REGISTRO;
     }
     void TearDown() override { fs::remove_all(raiz); }
 
+    // All of it, as a developer builds it: the datafile and the window's icon, which both read
+    // the intro's pictures, side by side.
     bool construir() {
-        return ejecutar(std::string("\"") + CMAKE + "\" --build \"" + (raiz / "build").string() +
-                        "\" --target velmorandia_datos --parallel 4") == 0;
+        return ejecutar(std::string("\"") + CMAKE + "\" --build \"" + (raiz / "build").string() + "\" --parallel 4") ==
+               0;
+    }
+
+    // How many times the builds so far have drawn the pictures, by their log.
+    static int vecesDibujadas() {
+        std::ifstream registro(REGISTRO);
+        int veces = 0;
+        for (std::string linea; std::getline(registro, linea);) {
+            if (linea.find("Drawing the intro's pictures") != std::string::npos) veces++;
+        }
+        return veces;
     }
 
     fs::file_time_type hora(const char* archivo) { return fs::last_write_time(raiz / "build" / "run" / archivo); }
@@ -80,10 +95,12 @@ TEST_F(Reconstruccion, ChangedSourceRemakesItsFileOnly) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.fuente ? caso.fuente : "nothing changed");
         const auto datafile = hora("velmorandia.dat"), sonido = hora("inicio.wav");
+        const int dibujadas = vecesDibujadas();
         if (caso.fuente) {
             cambiar(caso.fuente);
         }
         ASSERT_TRUE(construir()) << "see " REGISTRO;
+        EXPECT_EQ(vecesDibujadas() - dibujadas, caso.datafile ? 1 : 0) << "see " REGISTRO;
         EXPECT_EQ(hora("velmorandia.dat") > datafile, caso.datafile);
         EXPECT_EQ(hora("inicio.wav") > sonido, caso.sonido);
     }
