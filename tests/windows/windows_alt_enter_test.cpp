@@ -52,14 +52,20 @@ struct WineDesktop {
     WineRun game;
 };
 
+// The game's X window, once Wine has made it; empty before.
+std::string gameWindow(const XServer& server) {
+    const std::string windows = server.findWindows("velmorandia.exe");
+    return windows.substr(0, windows.find('\n'));
+}
+
+// Whether |window| becomes a window (|full| false) or the full screen within |timeout|; its size then.
+bool restyled(const XServer& server, const std::string& window, bool full, std::chrono::milliseconds timeout,
+              int& width, int& height) {
+    return waitFor([&] { return server.windowSize(window, width, height) && (height == HEIGHT) == full; }, timeout);
+}
+
 class WindowsAltEnter : public testing::TestWithParam<WineCase> {
 protected:
-    // The game's X window, once Wine has made it; empty before.
-    std::string gameWindow() const {
-        const std::string windows = server.findWindows("velmorandia.exe");
-        return windows.substr(0, windows.find('\n'));
-    }
-
     WineDesktop desktop{GetParam()};
     const XServer& server = desktop.server;
     WineRun& game = desktop.game;
@@ -72,14 +78,13 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
     // The prompt is still from its frame on: what the full screen shows from here on.
     std::this_thread::sleep_for(300ms);
     const Image before = server.screenshot();
-    const std::string window = gameWindow();
+    const std::string window = gameWindow(server);
     ASSERT_FALSE(window.empty());
 
     // Typed once, as a player does: a second press while the first is still on its way would switch back.
     server.holdWith("alt", "Return");
     int width = 0, height = 0;
-    const bool windowed =
-        waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, RESTYLED_WITHIN);
+    const bool windowed = restyled(server, window, false, RESTYLED_WITHIN, width, height);
     ASSERT_TRUE(windowed) << "Alt+Enter left the full screen as it was: " << width << " x " << height;
     if (GetParam().openbox) {
         // The window manager's frame is its own: the window is the client area.
@@ -98,7 +103,7 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
     // pressed again, as a player would, only where the window is still a window long after, since a
     // second press while the first is on its way would switch back.
     server.holdWith("alt", "Return");
-    if (!waitFor([&] { return server.windowSize(window, width, height) && height == HEIGHT; }, RESTYLED_WITHIN)) {
+    if (!restyled(server, window, true, RESTYLED_WITHIN, width, height)) {
         server.holdWith("alt", "Return");
     }
     ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), 10s)) << "not back to the full screen";
@@ -109,7 +114,7 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
     EXPECT_TRUE(after.contains(before, 0, 0)) << "the full screen is not back as it was: " << game.gamePath("back.ppm");
 
     server.holdWith("alt", "Return");
-    ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, RESTYLED_WITHIN));
+    ASSERT_TRUE(restyled(server, window, false, RESTYLED_WITHIN, width, height));
     server.holdKey("Escape");
     const ExitStatus status = game.wait(30s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
@@ -120,12 +125,12 @@ TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
 TEST_P(WindowsAltEnter, DuringTheSlideTheIntroGoesOnInTheWindow) {
     // The first logo alone stands two seconds; the slide follows.
     ASSERT_TRUE(waitToSee(server, game, PictureFit(WIDTH, HEIGHT).firstLogoMark(intro), 60s));
-    const std::string window = gameWindow();
+    const std::string window = gameWindow(server);
     ASSERT_FALSE(window.empty());
     std::this_thread::sleep_for(2100ms);
     server.holdWith("alt", "Return");
     int width = 0, height = 0;
-    ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, 2s))
+    ASSERT_TRUE(restyled(server, window, false, 2s, width, height))
         << "Alt+Enter during the slide left the full screen as it was";
 
     const PictureFit inWindow(width, height);
@@ -163,12 +168,11 @@ TEST(WindowsAltEnterUnderALateWindowManager, BackToTheFullScreenThatStays) {
     ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), INTRO_TIMEOUT)) << "no full-screen prompt";
     std::this_thread::sleep_for(300ms);
     const Image before = server.screenshot();
-    const std::string found = server.findWindows("velmorandia.exe");
-    const std::string window = found.substr(0, found.find('\n'));
+    const std::string window = gameWindow(server);
     ASSERT_FALSE(window.empty());
     server.holdWith("alt", "Return");
     int width = 0, height = 0;
-    ASSERT_TRUE(waitFor([&] { return server.windowSize(window, width, height) && height != HEIGHT; }, RESTYLED_WITHIN));
+    ASSERT_TRUE(restyled(server, window, false, RESTYLED_WITHIN, width, height));
     ASSERT_TRUE(wine_desktop::becomesActive(server, std::stoul(window))) << "the window is not active";
     std::this_thread::sleep_for(1s);  // the window manager done with the switch
     int x = 0, y = 0;
