@@ -64,6 +64,32 @@ bool restyled(const XServer& server, const std::string& window, bool full, std::
     return waitFor([&] { return server.windowSize(window, width, height) && (height == HEIGHT) == full; }, timeout);
 }
 
+// The full screen at the prompt as it shows, then Alt+Enter typed once, as a player does (a second
+// press while the first is still on its way would switch back): the game's window, and its size
+// once it is a window.
+struct IntoAWindow {
+    Image before;
+    std::string window;
+    int width = 0, height = 0;
+};
+
+testing::AssertionResult intoAWindowAtThePrompt(const XServer& server, WineRun& game, const IntroPictures& intro,
+                                                IntoAWindow& into) {
+    const testing::AssertionResult prompt =
+        waitToSee(server, game, PictureFit(WIDTH, HEIGHT).promptMark(intro), INTRO_TIMEOUT);
+    if (!prompt) return testing::AssertionFailure() << "no full-screen prompt: " << prompt.message();
+    // The prompt is still from its frame on: what the full screen shows from here on.
+    std::this_thread::sleep_for(300ms);
+    into.before = server.screenshot();
+    into.window = gameWindow(server);
+    if (into.window.empty()) return testing::AssertionFailure() << "no window of the game's";
+    server.holdWith("alt", "Return");
+    if (!restyled(server, into.window, false, RESTYLED_WITHIN, into.width, into.height))
+        return testing::AssertionFailure()
+               << "Alt+Enter left the full screen as it was: " << into.width << " x " << into.height;
+    return testing::AssertionSuccess();
+}
+
 class WindowsAltEnter : public testing::TestWithParam<WineCase> {
 protected:
     WineDesktop desktop{GetParam()};
@@ -74,47 +100,38 @@ protected:
 
 TEST_P(WindowsAltEnter, AtThePromptIntoAWindowAndBackAsItWas) {
     const PictureFit fit(WIDTH, HEIGHT);
-    ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), INTRO_TIMEOUT)) << "no full-screen prompt";
-    // The prompt is still from its frame on: what the full screen shows from here on.
-    std::this_thread::sleep_for(300ms);
-    const Image before = server.screenshot();
-    const std::string window = gameWindow(server);
-    ASSERT_FALSE(window.empty());
-
-    // Typed once, as a player does: a second press while the first is still on its way would switch back.
-    server.holdWith("alt", "Return");
-    int width = 0, height = 0;
-    const bool windowed = restyled(server, window, false, RESTYLED_WITHIN, width, height);
-    ASSERT_TRUE(windowed) << "Alt+Enter left the full screen as it was: " << width << " x " << height;
+    IntoAWindow into;
+    ASSERT_TRUE(intoAWindowAtThePrompt(server, game, intro, into));
     if (GetParam().openbox) {
         // The window manager's frame is its own: the window is the client area.
-        EXPECT_EQ(1024, width);
-        EXPECT_EQ(768, height);
+        EXPECT_EQ(1024, into.width);
+        EXPECT_EQ(768, into.height);
     }
-    const PictureFit inWindow(width, height);
-    EXPECT_TRUE(waitToSee(server, game, inWindow.promptMark(intro).in(std::stoul(window)), 5s));
-    server.screenshot(std::stoul(window)).savePpm(game.gamePath("window.ppm"));
+    const PictureFit inWindow(into.width, into.height);
+    EXPECT_TRUE(waitToSee(server, game, inWindow.promptMark(intro).in(std::stoul(into.window)), 5s));
+    server.screenshot(std::stoul(into.window)).savePpm(game.gamePath("window.ppm"));
 
     // Restyled, the window is mapped again; the keyboard is the game's once the desktop makes it active.
     if (GetParam().openbox) {
-        ASSERT_TRUE(wine_desktop::becomesActive(server, std::stoul(window))) << "the window is not active";
+        ASSERT_TRUE(wine_desktop::becomesActive(server, std::stoul(into.window))) << "the window is not active";
     }
     // Under a loaded Wine the keyboard may come back to the restyled window late and miss the press:
     // pressed again, as a player would, only where the window is still a window long after, since a
     // second press while the first is on its way would switch back.
     server.holdWith("alt", "Return");
-    if (!restyled(server, window, true, RESTYLED_WITHIN, width, height)) {
+    if (!restyled(server, into.window, true, RESTYLED_WITHIN, into.width, into.height)) {
         server.holdWith("alt", "Return");
     }
     ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), 10s)) << "not back to the full screen";
     // A new size's picture comes whole at once.
     const Image after = server.screenshot();
     after.savePpm(game.gamePath("back.ppm"));
-    before.savePpm(game.gamePath("before.ppm"));
-    EXPECT_TRUE(after.contains(before, 0, 0)) << "the full screen is not back as it was: " << game.gamePath("back.ppm");
+    into.before.savePpm(game.gamePath("before.ppm"));
+    EXPECT_TRUE(after.contains(into.before, 0, 0))
+        << "the full screen is not back as it was: " << game.gamePath("back.ppm");
 
     server.holdWith("alt", "Return");
-    ASSERT_TRUE(restyled(server, window, false, RESTYLED_WITHIN, width, height));
+    ASSERT_TRUE(restyled(server, into.window, false, RESTYLED_WITHIN, into.width, into.height));
     server.holdKey("Escape");
     const ExitStatus status = game.wait(30s);
     EXPECT_TRUE(status.exited && status.code == 0) << describe(status);
@@ -165,27 +182,21 @@ TEST(WindowsAltEnterUnderALateWindowManager, BackToTheFullScreenThatStays) {
     WineRun& game = desktop.game;
     const IntroPictures intro(VELMORANDIA_WINDOWS_RUN_DIR);
     const PictureFit fit(WIDTH, HEIGHT);
-    ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), INTRO_TIMEOUT)) << "no full-screen prompt";
-    std::this_thread::sleep_for(300ms);
-    const Image before = server.screenshot();
-    const std::string window = gameWindow(server);
-    ASSERT_FALSE(window.empty());
-    server.holdWith("alt", "Return");
-    int width = 0, height = 0;
-    ASSERT_TRUE(restyled(server, window, false, RESTYLED_WITHIN, width, height));
-    ASSERT_TRUE(wine_desktop::becomesActive(server, std::stoul(window))) << "the window is not active";
+    IntoAWindow into;
+    ASSERT_TRUE(intoAWindowAtThePrompt(server, game, intro, into));
+    ASSERT_TRUE(wine_desktop::becomesActive(server, std::stoul(into.window))) << "the window is not active";
     std::this_thread::sleep_for(1s);  // the window manager done with the switch
     int x = 0, y = 0;
-    ASSERT_TRUE(server.windowGeometry(window, x, y, width, height));
+    ASSERT_TRUE(server.windowGeometry(into.window, x, y, into.width, into.height));
 
     server.holdWith("alt", "Return");
     ASSERT_TRUE(waitToSee(server, game, fit.promptMark(intro), RESTYLED_WITHIN)) << "not back to the full screen";
-    answerLate(server, std::stoul(window), x, y, width, height);
+    answerLate(server, std::stoul(into.window), x, y, into.width, into.height);
     std::this_thread::sleep_for(1s);  // taken in by Wine, which moves the window where it says
     EXPECT_TRUE(waitToSee(server, game, fit.promptMark(intro), RESTYLED_WITHIN)) << "the full screen did not stay";
     const Image after = server.screenshot();
     after.savePpm(game.gamePath("back.ppm"));
-    EXPECT_TRUE(after.contains(before, 0, 0)) << "the full screen did not stay: " << game.gamePath("back.ppm");
+    EXPECT_TRUE(after.contains(into.before, 0, 0)) << "the full screen did not stay: " << game.gamePath("back.ppm");
 
     server.holdKey("Escape");
     const ExitStatus status = game.wait(30s);
